@@ -1,0 +1,6 @@
+#include "engine/Log.h"
+
+int main() {
+    Log::Info("towerdefence");
+    return 0;
+}
