@@ -1,6 +1,70 @@
-#include "engine/Log.h"
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    Log::Info("towerdefence");
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "app/DemoScene.h"
+#include "engine/Application.h"
+#include "engine/GameLoop.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/World.h"
+
+namespace {
+
+constexpr const char* kDefaultScene = "EngineDemo";
+
+void RegisterScenes() {
+    RegisterDemoScene();
+}
+
+bool WriteDump(const World& world, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        Log::Error("cannot write the state dump to \"" + path + "\"");
+        return false;
+    }
+    out << world.DumpState().dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) {
+        std::fprintf(stderr, "towerdefence: %s\n%s", error.c_str(), CommandLine::Usage());
+        return 2;
+    }
+    const CommandLine& cl = *parsed;
+    if (cl.help) {
+        std::fputs(CommandLine::Usage(), stdout);
+        return 0;
+    }
+
+    RegisterScenes();
+    if (cl.listScenes) {
+        for (const std::string& name : SceneManager::Names()) std::cout << name << '\n';
+        return 0;
+    }
+
+    Application::SetHeadless(cl.headless);
+    World world;
+    WorldScope scope(world);
+    std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
+    if (!world.LoadSceneNow(scene)) return 1;
+
+    LoopOptions loop;
+    loop.virtualClock = cl.headless;
+    loop.frames = cl.frames;
+    loop.seconds = cl.seconds;
+    RunGameLoop(world, loop);
+
+    if (!cl.dumpFile.empty() && !WriteDump(world, cl.dumpFile)) return 1;
     return 0;
 }

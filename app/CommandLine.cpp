@@ -1,0 +1,70 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& value, std::string& error) {
+    if (i + 1 >= args.size()) {
+        error = args[i] + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string value;
+        if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--list-scenes") {
+            cl.listScenes = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--scene") {
+            if (!TakeValue(args, i, cl.scene, error)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!TakeValue(args, i, value, error)) return std::nullopt;
+            long n = 0;
+            if (!ParseWhole(value, n) || n < 0) {
+                error = "--frames takes a whole number of frames, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            cl.frames = n;
+        } else if (a == "--seconds") {
+            if (!TakeValue(args, i, value, error)) return std::nullopt;
+            double s = 0;
+            if (!ParseWhole(value, s) || s < 0) {
+                error = "--seconds takes a number of seconds, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            cl.seconds = s;
+        } else if (a == "--dump") {
+            if (!TakeValue(args, i, cl.dumpFile, error)) return std::nullopt;
+        } else if (a == "--profile") {
+            if (!TakeValue(args, i, cl.profileDir, error)) return std::nullopt;
+        } else if (a == "--data") {
+            if (!TakeValue(args, i, cl.dataDir, error)) return std::nullopt;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}
+
+const char* CommandLine::Usage() {
+    return "usage: towerdefence [--headless] [--scene NAME] [--frames N | --seconds S] [--dump FILE]\n"
+           "                    [--list-scenes] [--profile DIR] [--data DIR]\n";
+}

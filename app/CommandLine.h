@@ -1,0 +1,21 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the game was asked to do on its command line.
+struct CommandLine {
+    bool headless = false;
+    bool listScenes = false;
+    bool help = false;
+    std::string scene;
+    long frames = -1;
+    double seconds = -1;
+    std::string dumpFile;
+    std::string profileDir;
+    std::string dataDir;
+
+    // Parses argv; on a bad argument returns nothing and sets error.
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};

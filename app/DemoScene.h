@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the engine demo scene "EngineDemo".
+void RegisterDemoScene();

@@ -1,0 +1,74 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+class GameObject;
+class Transform;
+
+// A piece of behaviour attached to a game object. The world calls it back in the order that
+// engine/World.h documents; every callback and routine that throws is logged and ends alone.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+    // The name of its object.
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    // A disabled component gets no step or frame callbacks; its routines go on.
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return live_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts a routine owned by this component: it runs at once up to its first wait and is
+    // stopped when the component is destroyed or its object deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+    size_t RoutineCount() const { return routines_.size(); }
+
+    // When created (once, the first time its object is active).
+    virtual void Awake() {}
+    // Each time it becomes enabled and active.
+    virtual void OnEnable() {}
+    // Once, before its first fixed step and first frame update.
+    virtual void Start() {}
+    // Each fixed step (0.02 s of game time).
+    virtual void FixedUpdate() {}
+    // Each frame.
+    virtual void Update() {}
+    // Each frame, after every Update and the routines waiting a frame.
+    virtual void LateUpdate() {}
+    // Each time it stops being enabled and active (also before destruction).
+    virtual void OnDisable() {}
+    // When destroyed, if it was ever awake.
+    virtual void OnDestroy() {}
+    // Adds this component's fields to the state dump of its object.
+    virtual void DumpState(nlohmann::json& fields) const { (void)fields; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class RoutineScheduler;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awake_ = false;
+    bool started_ = false;
+    bool live_ = false;            // OnEnable called and OnDisable not since
+    bool destroying_ = false;
+    bool startPending_ = false;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+};

@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <type_traits>
+
+// Shared by an object and every reference to it; cleared when the object is destroyed.
+struct LifeToken {
+    bool alive = true;
+};
+
+// Base of everything the engine can destroy: game objects and components.
+class Object {
+public:
+    Object() : life_(std::make_shared<LifeToken>()) {}
+    virtual ~Object() { life_->alive = false; }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+    bool IsAlive() const { return life_->alive; }
+
+private:
+    std::shared_ptr<LifeToken> life_;
+};
+
+// A weak reference to an object or component: reads as empty once its target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : target_(target), life_(target ? target->Life() : nullptr) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+
+    // The target, or null once it is destroyed.
+    T* Get() const { return life_ && life_->alive ? target_ : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    void Reset() { target_ = nullptr; life_.reset(); }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+
+private:
+    T* target_ = nullptr;
+    std::shared_ptr<LifeToken> life_;
+};
+
+// A reference to T made from a reference to one of its bases, empty when the target is not a T.
+template <class T, class U>
+Ref<T> RefCast(const Ref<U>& ref) {
+    return Ref<T>(dynamic_cast<T*>(ref.Get()));
+}

@@ -1,0 +1,473 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+
+namespace {
+World* current = nullptr;
+}  // namespace
+
+World::World() {
+    if (!current) current = this;
+}
+
+World::~World() {
+    // Tear down without callbacks into a half-destroyed world: stop routines first.
+    for (auto& o : objects_)
+        if (o)
+            for (auto& c : o->components_) routines_.StopAll(c->routines_);
+    objects_.clear();
+    if (current == this) current = nullptr;
+}
+
+World& World::Current() {
+    if (!current) {
+        static World fallback;
+        current = &fallback;
+    }
+    return *current;
+}
+
+bool World::HasCurrent() {
+    return current != nullptr;
+}
+
+void World::SetCurrent(World* world) {
+    current = world;
+}
+
+WorldScope::WorldScope(World& world) : previous_(World::HasCurrent() ? &World::Current() : nullptr) {
+    World::SetCurrent(&world);
+}
+
+WorldScope::~WorldScope() {
+    World::SetCurrent(previous_);
+}
+
+// ---- creation and activation ----
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* go = owned.get();
+    objects_.push_back(std::move(owned));
+    if (buildDepth_ > 0) {
+        go->born_ = false;
+        unborn_.push_back(go);
+    }
+    if (parent) {
+        go->transform_.parent_ = parent;
+        parent->children_.push_back(&go->transform_);
+        go->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    }
+    return go;
+}
+
+void World::BeginBuild() {
+    ++buildDepth_;
+}
+
+void World::EndBuild() {
+    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    std::vector<GameObject*> born = std::move(unborn_);
+    unborn_.clear();
+    for (GameObject* go : born) go->born_ = true;
+    for (GameObject* go : born)
+        if (go->IsAlive() && go->activeInHierarchy_ && !go->destroying_) Awaken(*go);
+}
+
+void World::Guarded(Component& c, const char* what, void (Component::*method)()) {
+    try {
+        (c.*method)();
+    } catch (const std::exception& error) {
+        Log::Error(std::string(what) + " of \"" + c.name() + "\" failed: " + error.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " of \"" + c.name() + "\" failed");
+    }
+}
+
+void World::WakeComponent(Component& c) {
+    if (c.destroying_) return;
+    if (!c.awake_) {
+        c.awake_ = true;
+        Guarded(c, "Awake", &Component::Awake);
+    }
+    if (c.enabled_ && !c.live_ && c.gameObject_->activeInHierarchy_ && !c.destroying_) EnableComponent(c);
+}
+
+void World::Awaken(GameObject& object) {
+    // A callback may add components: walk by index.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (!object.activeInHierarchy_) break;
+        WakeComponent(c);
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    c.live_ = true;
+    Guarded(c, "OnEnable", &Component::OnEnable);
+    if (!c.started_ && !c.startPending_ && c.live_) {
+        c.startPending_ = true;
+        pendingStarts_.push_back(&c);
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    c.live_ = false;
+    Guarded(c, "OnDisable", &Component::OnDisable);
+}
+
+void World::ActivateTree(GameObject& object) {
+    object.activeInHierarchy_ = true;
+    if (object.born_) Awaken(object);
+    for (size_t i = 0; i < object.transform_.children_.size(); ++i) {
+        GameObject& child = object.transform_.children_[i]->gameObject();
+        if (child.activeSelf_ && !child.activeInHierarchy_) ActivateTree(child);
+    }
+}
+
+void World::DeactivateTree(GameObject& object) {
+    object.activeInHierarchy_ = false;
+    for (size_t i = 0; i < object.transform_.children_.size(); ++i) {
+        GameObject& child = object.transform_.children_[i]->gameObject();
+        if (child.activeInHierarchy_) DeactivateTree(child);
+    }
+    for (auto& c : object.components_) {
+        if (c->live_) DisableComponent(*c);
+        routines_.StopAll(c->routines_);
+    }
+}
+
+// ---- the frame ----
+
+template <class F>
+void World::CallAll(F&& call) {
+    // Components added during the walk are appended and reached in the same walk once started.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) call(*c);
+    }
+}
+
+void World::FlushStarts() {
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (!c->IsAlive()) continue;
+        c->startPending_ = false;
+        if (c->started_ || !c->live_ || c->destroying_) continue;
+        c->started_ = true;
+        Guarded(*c, "Start", &Component::Start);
+    }
+    pendingStarts_.clear();
+}
+
+void World::RunFixedStep() {
+    TimeState& t = time_;
+    t.inFixedStep = true;
+    t.fixedTime += t.fixedDeltaTime;
+    t.time = t.fixedTime;
+    ++t.fixedStepCount;
+    routines_.fixedStep = t.fixedStepCount;
+    FlushStarts();
+    CallAll([this](Component& c) { Guarded(c, "FixedUpdate", &Component::FixedUpdate); });
+    routines_.ResumeFixedStep();
+    t.inFixedStep = false;
+}
+
+void World::Step(double realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    TimeState& t = time_;
+    ++t.frameCount;
+    routines_.frame = t.frameCount;
+    for (auto& hook : frameStartHooks_) hook();
+
+    t.unscaledDeltaTime = static_cast<float>(realDelta);
+    t.unscaledTime += realDelta;
+    t.realtimeSinceStartup += realDelta;
+    double scaled = std::min(realDelta * t.timeScale, static_cast<double>(t.maximumDeltaTime));
+    t.deltaTime = static_cast<float>(scaled);
+    t.frameTime += scaled;
+    t.time = t.frameTime;
+    routines_.scaledTime = t.time;
+    routines_.realTime = t.unscaledTime;
+
+    FlushStarts();
+
+    // Fixed steps: a small tolerance keeps 1/60 s frames from drifting against 0.02 s steps.
+    t.accumulator += scaled;
+    int steps = 0;
+    const double step = t.fixedDeltaTime;
+    while (t.accumulator + 1e-9 >= step) {
+        if (steps == maxFixedStepsPerFrame) {
+            int64_t dropped = static_cast<int64_t>((t.accumulator + 1e-9) / step);
+            droppedFixedSteps += dropped;
+            t.accumulator -= dropped * step;
+            t.fixedTime += dropped * step;  // game time still follows the frame clock
+            break;
+        }
+        t.accumulator -= step;
+        RunFixedStep();
+        ++steps;
+    }
+    t.time = t.frameTime;
+    routines_.scaledTime = t.time;
+    routines_.realTime = t.unscaledTime;
+
+    FlushStarts();
+    CallAll([this](Component& c) { Guarded(c, "Update", &Component::Update); });
+    routines_.ResumeFrame();
+    CallAll([this](Component& c) { Guarded(c, "LateUpdate", &Component::LateUpdate); });
+
+    for (auto& hook : drawHooks_) hook();
+    routines_.ResumeEndOfFrame();
+
+    // Scene loads in the background advance once per frame.
+    for (auto& op : asyncLoads_) {
+        if (op->done_ || op->activating_) continue;
+        op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+        if (op->progress_ >= 0.9f && op->allowSceneActivation) op->activating_ = true;
+    }
+
+    DestroyPending();
+
+    for (auto& op : asyncLoads_)
+        if (op->activating_ && !op->done_ && pendingScene_.empty()) pendingScene_ = op->scene_;
+    if (!pendingScene_.empty()) {
+        std::string scene = std::move(pendingScene_);
+        pendingScene_.clear();
+        PerformSceneLoad(scene);
+        for (auto& op : asyncLoads_)
+            if (op->activating_ && op->scene_ == scene) {
+                op->progress_ = 1;
+                op->done_ = true;
+            }
+        std::erase_if(asyncLoads_, [](auto& op) { return op->done_; });
+    }
+    if (needsCompact_) Compact();
+}
+
+void World::StepFrames(int count, double realDelta) {
+    for (int i = 0; i < count; ++i) Step(realDelta);
+}
+
+// ---- destruction ----
+
+void World::Destroy(Object* target, float delaySeconds) {
+    if (!target || !target->IsAlive()) return;
+    if (delaySeconds > 0) {
+        delayedDestroys_.push_back({target, target->Life(), time_.time + delaySeconds});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+        if (go->destroying_) return;
+        go->destroying_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->destroying_) return;
+        c->destroying_ = true;
+    }
+    destroyQueue_.push_back(target);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    c.destroying_ = true;
+    if (c.live_) DisableComponent(c);
+    routines_.StopAll(c.routines_);
+    if (c.awake_) Guarded(c, "OnDestroy", &Component::OnDestroy);
+    routines_.StopAll(c.routines_);  // OnDestroy may have started one
+    auto it = std::find(components_.begin(), components_.end(), &c);
+    if (it != components_.end()) *it = nullptr;
+    needsCompact_ = true;
+}
+
+void World::DestroyNow(GameObject& object) {
+    object.destroying_ = true;
+    // Children first, then this object's components; the transform links are undone last.
+    std::vector<Transform*> children = object.transform_.children_;
+    for (Transform* child : children) DestroyNow(child->gameObject());
+    for (auto& c : object.components_) {
+        if (c->live_) DisableComponent(*c);
+        routines_.StopAll(c->routines_);
+    }
+    for (auto& c : object.components_) {
+        c->destroying_ = true;
+        if (c->awake_) Guarded(*c, "OnDestroy", &Component::OnDestroy);
+        routines_.StopAll(c->routines_);
+    }
+    for (auto& c : object.components_) {
+        auto it = std::find(components_.begin(), components_.end(), c.get());
+        if (it != components_.end()) *it = nullptr;
+    }
+    if (Transform* parent = object.transform_.parent_) std::erase(parent->children_, &object.transform_);
+    object.transform_.parent_ = nullptr;
+    object.transform_.children_.clear();
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != objects_.end()) it->reset();  // the destructor clears every reference
+    needsCompact_ = true;
+}
+
+void World::DestroyPending() {
+    if (!delayedDestroys_.empty()) {
+        auto due = std::partition(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                  [&](const Delayed& d) { return d.life->alive && d.at > time_.time; });
+        std::vector<Delayed> now(due, delayedDestroys_.end());
+        delayedDestroys_.erase(due, delayedDestroys_.end());
+        for (const Delayed& d : now)
+            if (d.life->alive) Destroy(d.target, 0);
+    }
+    // OnDestroy may destroy more: loop until the queue stays empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<Object*> queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        std::vector<std::shared_ptr<LifeToken>> lives;
+        for (Object* o : queue) lives.push_back(o->Life());
+        for (size_t i = 0; i < queue.size(); ++i) {
+            if (!lives[i]->alive) continue;  // went with its parent
+            if (auto* go = dynamic_cast<GameObject*>(queue[i])) {
+                DestroyNow(*go);
+            } else if (auto* c = dynamic_cast<Component*>(queue[i])) {
+                GameObject* owner = c->gameObject();
+                DestroyComponentNow(*c);
+                auto& list = owner->components_;
+                auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+                if (it != list.end()) list.erase(it);
+            }
+        }
+    }
+}
+
+void World::Compact() {
+    std::erase(components_, nullptr);
+    std::erase_if(objects_, [](auto& p) { return !p; });
+    needsCompact_ = false;
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    Transform* root = &object->transform_;
+    while (root->parent_) root = root->parent_;
+    root->owner_.kept_ = true;
+}
+
+// ---- finding ----
+
+GameObject* World::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy_ && !o->destroying_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> World::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (auto& o : objects_)
+        if (o) out.push_back(o.get());
+    return out;
+}
+
+size_t World::ObjectCount() const {
+    size_t n = 0;
+    for (auto& o : objects_) n += o != nullptr;
+    return n;
+}
+
+// ---- scenes ----
+
+bool World::LoadScene(std::string_view name) {
+    if (!SceneManager::Exists(name)) {
+        Log::Error("no scene named \"" + std::string(name) + "\"");
+        return false;
+    }
+    pendingScene_ = name;
+    return true;
+}
+
+std::shared_ptr<AsyncSceneLoad> World::LoadSceneAsync(std::string_view name) {
+    if (!SceneManager::Exists(name)) {
+        Log::Error("no scene named \"" + std::string(name) + "\"");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncSceneLoad>(std::string(name));
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+    if (!SceneManager::Exists(name)) {
+        Log::Error("no scene named \"" + std::string(name) + "\"");
+        return false;
+    }
+    PerformSceneLoad(std::string(name));
+    return true;
+}
+
+void World::PerformSceneLoad(const std::string& name) {
+    const SceneManager::Builder* builder = SceneManager::Find(name);
+    if (!builder) return;
+    for (auto& o : objects_)
+        if (o && !o->kept_ && !o->transform_.parent_) Destroy(o.get());
+    DestroyPending();
+    Compact();
+    activeScene_ = name;
+    time_.levelLoadTime = time_.frameTime;
+    BeginBuild();
+    try {
+        (*builder)();
+    } catch (const std::exception& error) {
+        Log::Error("building scene \"" + name + "\" failed: " + error.what());
+    }
+    EndBuild();
+}
+
+// ---- the state dump ----
+
+nlohmann::json World::DumpState() const {
+    nlohmann::json out;
+    out["scene"] = activeScene_;
+    out["frame"] = time_.frameCount;
+    out["fixedSteps"] = time_.fixedStepCount;
+    out["time"] = time_.time;
+    out["unscaledTime"] = time_.unscaledTime;
+    out["realtimeSinceStartup"] = time_.realtimeSinceStartup;
+    out["timeSinceLevelLoad"] = time_.time - time_.levelLoadTime;
+    out["timeScale"] = time_.timeScale;
+    nlohmann::json objects = nlohmann::json::array();
+    for (auto& o : objects_) {
+        if (!o) continue;
+        nlohmann::json entry;
+        entry["name"] = o->name_;
+        entry["tag"] = o->tag_;
+        entry["active"] = o->activeInHierarchy_;
+        Vec2 p = o->transform_.position();
+        entry["position"] = {p.x, p.y};
+        if (o->transform_.parent_) entry["parent"] = o->transform_.parent_->owner_.name_;
+        nlohmann::json fields = nlohmann::json::object();
+        for (auto& c : o->components_) {
+            try {
+                c->DumpState(fields);
+            } catch (const std::exception& error) {
+                Log::Error("state dump of \"" + o->name_ + "\" failed: " + error.what());
+            }
+        }
+        if (!fields.empty()) entry["fields"] = std::move(fields);
+        objects.push_back(std::move(entry));
+    }
+    out["objects"] = std::move(objects);
+    for (auto& hook : dumpHooks_) hook(out);
+    return out;
+}
