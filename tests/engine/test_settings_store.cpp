@@ -1,4 +1,5 @@
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 
 #include "TempDir.h"
@@ -479,4 +480,18 @@ TEST(SettingsStore, AKilledWriterLeavesWholeBurstsOnly) {
         if (HasFailure()) break;
     }
     EXPECT_GT(lastReported, 0);
+}
+
+TEST(SettingsStore, CurrentOpensTheProfileStoreWhenNoneWasInstalled) {
+    TempDir dir;
+    Paths::SetProfileDir(dir / "profile");
+    {
+        SettingsStore::ScopedCurrent none(nullptr);
+        SettingsStore& store = SettingsStore::Current();
+        EXPECT_EQ(store.File(), dir / "profile" / "settings.db");
+        EXPECT_TRUE(store.IsPersistent());
+        store.SetInt("Total wins", 4);
+    }
+    Paths::ResetToDefaults();
+    EXPECT_EQ(SettingsStore(dir / "profile" / "settings.db").GetInt("Total wins"), 4);
 }
