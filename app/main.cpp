@@ -11,6 +11,8 @@
 #include "engine/Application.h"
 #include "engine/GameLoop.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/SettingsStore.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!cl.profileDir.empty()) Paths::SetProfileDir(cl.profileDir);
+    if (!cl.dataDir.empty()) Paths::SetDataDir(cl.dataDir);
+    Log::SetFile(Paths::ProfileFile("towerdefence.log").string());
+    SettingsStore::SetCurrent(std::make_unique<SettingsStore>(Paths::ProfileFile("settings.db")));
+
     Application::SetHeadless(cl.headless);
     World world;
     WorldScope scope(world);
@@ -65,6 +72,8 @@ int main(int argc, char** argv) {
     loop.seconds = cl.seconds;
     RunGameLoop(world, loop);
 
-    if (!cl.dumpFile.empty() && !WriteDump(world, cl.dumpFile)) return 1;
-    return 0;
+    bool dumped = cl.dumpFile.empty() || WriteDump(world, cl.dumpFile);
+    SettingsStore::CloseCurrent();
+    Log::SetFile("");
+    return dumped ? 0 : 1;
 }

@@ -10,9 +10,9 @@ TEST(HeadlessRunner, ListsTheRegisteredScenes) {
 }
 
 TEST(HeadlessRunner, RunsFramesAndDumpsTheScene) {
-    TempDir dir("td-runner");
-    std::string dump = dir / "demo.json";
-    GameRun run = RunGame("--headless --scene EngineDemo --frames 150 --profile " + (dir / "profile") + " --dump " +
+    TempDir dir;
+    std::string dump = (dir / "demo.json").string();
+    GameRun run = RunGame("--headless --scene EngineDemo --frames 150 --profile " + (dir / "profile").string() + " --dump " +
                           dump);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json state = ReadJsonFile(dump);
@@ -30,8 +30,8 @@ TEST(HeadlessRunner, RunsFramesAndDumpsTheScene) {
 }
 
 TEST(HeadlessRunner, TheSameRunGivesTheSameDump) {
-    TempDir dir("td-runner");
-    std::string a = dir / "a.json", b = dir / "b.json";
+    TempDir dir;
+    std::string a = (dir / "a.json").string(), b = (dir / "b.json").string();
     ASSERT_EQ(RunGame("--headless --seconds 3 --dump " + a).exitCode, 0);
     ASSERT_EQ(RunGame("--headless --seconds 3 --dump " + b).exitCode, 0);
     EXPECT_EQ(ReadJsonFile(a), ReadJsonFile(b));

@@ -1,7 +1,7 @@
 #include "engine/LocalFiles.h"
 #include "engine/Log.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

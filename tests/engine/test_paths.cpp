@@ -1,7 +1,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

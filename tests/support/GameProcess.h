@@ -6,7 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
+
+#include "support/TempDir.h"
 
 // Runs the game binary with arguments and collects its exit code and its output (stdout and stderr).
 struct GameRun {
@@ -30,24 +31,3 @@ inline nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in, nullptr, false);
 }
-
-// A fresh folder under the system's temporary folder, removed when the test ends.
-class TempDir {
-public:
-    explicit TempDir(const std::string& name) {
-        path_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(counter_++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& file) const { return (path_ / file).string(); }
-
-private:
-    std::filesystem::path path_;
-    static inline int counter_ = 0;
-};
