@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 #include "support/TempDir.h"
 
@@ -15,8 +16,13 @@ struct GameRun {
     std::string output;
 };
 
+// Without --profile the run gets a profile of its own under the temporary folder, never the user's.
 inline GameRun RunGame(const std::string& args) {
     std::string command = std::string(TD_BINARY) + " " + args + " 2>&1";
+    if (args.find("--profile") == std::string::npos) {
+        auto home = std::filesystem::temp_directory_path() / ("td-test-home-" + std::to_string(::getpid()));
+        command = "XDG_DATA_HOME='" + home.string() + "' " + command;
+    }
     GameRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
