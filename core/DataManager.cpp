@@ -1,0 +1,59 @@
+#include "core/DataManager.h"
+
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+DataManager::DataManager() : timeleft_(updateInterval) {}
+
+DataManager::~DataManager() {
+    if (dataManager == this) dataManager = nullptr;
+}
+
+const std::string* DataManager::DeviceUniqueIdentifier() {
+    static const std::string id = "local-device";
+    return &id;
+}
+
+void DataManager::Awake() {}
+
+void DataManager::Start() {
+    dataManager = this;
+    try {
+        Startup();
+    } catch (const std::exception& error) {
+        Log::Error(std::string("data manager start-up failed: ") + error.what());
+    }
+}
+
+void DataManager::Startup() {
+    status_ = ManagerStatus::Initializing;
+    Time::SetTimeScale(1);
+    GameObject::DontDestroyOnLoad(gameObject());
+    Application::SetTargetFrameRate(UserData.Enable60FPS ? 60 : 30);
+    status_ = ManagerStatus::Started;
+}
+
+void DataManager::Update() {
+    UpdateFrameRateMeter();
+}
+
+void DataManager::UpdateFrameRateMeter() {
+    float delta = Time::deltaTime();
+    // A paused frame has no elapsed time and says nothing about the frame rate.
+    if (delta <= 0) return;
+    timeleft_ -= delta;
+    accum_ += Time::timeScale() / delta;
+    ++frames_;
+    if (timeleft_ > 0) return;
+    float rate = frames_ > 0 ? accum_ / frames_ : 0;
+    FPS = std::isfinite(rate) && rate > 0 ? static_cast<int>(rate) : 0;
+    if (FPS < FPS_MIN || FPS_MIN == 0) FPS_MIN = FPS;
+    if (FPS > FPS_MAX) FPS_MAX = FPS;
+    accum_ = 0;
+    frames_ = 0;
+    timeleft_ = updateInterval;
+}
