@@ -437,7 +437,8 @@ TEST(StrikeTable, EveryRowHasTheColumnsItsKindReads) {
         if (const std::string* reload = row.Find("Reload")) { EXPECT_GE(Number(*reload), 1.0); }
         if (const std::string* percent = row.Find("DistancePercentToTarget")) { EXPECT_GT(Number(*percent), 0.0); }
         if (const std::string* dispersion = row.Find("DispersionRadius")) { EXPECT_GE(Number(*dispersion), 0.5); }
-        if (row.Find("Velosity") && kind == "STRIKE_NAPALM") { EXPECT_GT(Number(*row.Find("Velosity")), 0.0); }
+        // Only an air strike may stand still as a launcher; the napalm run must fly to lay its fire.
+        if (kind == "STRIKE_NAPALM") { EXPECT_GT(Number(*row.Find("Velosity")), 0.0); }
         if (row.Find("MinCoins")) { EXPECT_LE(Number(*row.Find("MinCoins")), Number(*row.Find("MaxCoins"))); }
     }
 }
@@ -525,6 +526,9 @@ TEST(LevelList, OffersKnownKindsAndMoreOfThemLater) {
     }
     // The first level lets two machine guns and a laser be built from its start money of 80.
     EXPECT_EQ(levels.front().towers, (std::vector<std::string>{"TOWER_MACHINE_GUN", "TOWER_LAZER"}));
+    double machineGun = Number(*towers.at("TOWER_MACHINE_GUN").Find("Price"));
+    double laser = Number(*towers.at("TOWER_LAZER").Find("Price"));
+    EXPECT_LE(2 * machineGun + laser, 80.0);
     EXPECT_EQ(previousTowers.size(), kBuiltInTowerPrice.size()) << "the last level offers every tower";
 }
 
