@@ -259,7 +259,14 @@ Culture Culture::FromSystemLocale() {
 
 std::string Culture::SystemLanguageName() {
     Culture culture = FromSystemLocale();
-    return culture.englishLanguageName.empty() ? "Unknown" : culture.englishLanguageName;
+    if (culture.englishLanguageName.empty()) return "Unknown";
+    // The system's language list tells the two Chinese scripts apart by region.
+    if (culture.englishLanguageName == "Chinese") {
+        std::string region = culture.name.size() > 3 ? culture.name.substr(3) : "";
+        if (region == "CN" || region == "SG") return "ChineseSimplified";
+        if (region == "TW" || region == "HK" || region == "MO") return "ChineseTraditional";
+    }
+    return culture.englishLanguageName;
 }
 
 std::string Culture::LanguageCodeOfEnglishName(std::string_view englishName) {

@@ -41,7 +41,8 @@ public:
     static Culture FromLocaleName(std::string_view localeName);
     // The culture of the system locale (LC_ALL, else LC_MESSAGES, else LANG).
     static Culture FromSystemLocale();
-    // The English name of the system's language ("German"), or "Unknown".
+    // The English name of the system's language as the system's language list spells it
+    // ("German", "ChineseSimplified"), or "Unknown".
     static std::string SystemLanguageName();
     // The two-letter code ("de") of the language with that English name ("German"), or empty.
     static std::string LanguageCodeOfEnglishName(std::string_view englishName);

@@ -63,8 +63,10 @@ Digits FromPrinted(std::string_view text) {
         } else if (c == '.') {
             point = int(number.digits.size());
         } else if (c == 'e' || c == 'E') {
+            size_t start = i + 1;
+            if (start < text.size() && text[start] == '+') ++start;
             int exponent = 0;
-            std::from_chars(text.data() + i + 1 + (text[i + 1] == '+'), text.data() + text.size(), exponent);
+            std::from_chars(text.data() + start, text.data() + text.size(), exponent);
             number.scale = exponent;
             break;
         }

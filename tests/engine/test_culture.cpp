@@ -187,6 +187,10 @@ TEST(Culture, ReadsTheSystemLocale) {
         EXPECT_EQ(Culture::SystemLanguageName(), "German");
     }
     {
+        ScopedEnv all("LC_ALL", "zh_CN.UTF-8");
+        EXPECT_EQ(Culture::SystemLanguageName(), "ChineseSimplified");
+    }
+    {
         ScopedEnv all("LC_ALL", nullptr);
         ScopedEnv messages("LC_MESSAGES", nullptr);
         ScopedEnv lang("LANG", "C");
