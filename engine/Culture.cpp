@@ -236,7 +236,10 @@ std::optional<Culture> Culture::TryCreate(std::string_view name) {
     for (const CultureEntry& entry : cultures) {
         if (LanguageOf(entry.name) != language) continue;
         std::string madeName = language;
-        if (!region.empty()) madeName += "-" + (region.size() == 2 ? Upper(region) : region);
+        if (!region.empty()) {
+            madeName += '-';
+            madeName += region.size() == 2 ? Upper(region) : region;
+        }
         return FromEntry(entry, madeName);
     }
     return std::nullopt;
