@@ -31,6 +31,14 @@ void DataManager::Start() {
 
 void DataManager::Startup() {
     status_ = ManagerStatus::Initializing;
+
+    // ---- player records: the player's settings, the level progress (merging new levels and
+    // difficulties), the upgrade states ----
+    LoadUserData();
+    LoadUserDataLevels();
+    LoadUserDataUpgradeStatus();
+    // ---- end of player records ----
+
     Time::SetTimeScale(1);
     GameObject::DontDestroyOnLoad(gameObject());
     Application::SetTargetFrameRate(UserData.Enable60FPS ? 60 : 30);
