@@ -4,7 +4,6 @@
 //   digest_tool <output header> <data folder> <asset name>=<asset path> ...
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,10 +44,5 @@ int main(int argc, char** argv) {
         header += "    {\"" + name + "\", \"" + StoredDigest::Compute(*text) + "\"},\n";
     }
     header += "};\n";
-    // Written only when changed, so an unchanged result does not rebuild the library.
-    if (std::filesystem::exists(argv[1])) {
-        std::optional<std::string> old = LocalFiles::ReadText(argv[1]);
-        if (old && *old == header) return 0;
-    }
     return LocalFiles::WriteText(argv[1], header) ? 0 : 1;
 }
