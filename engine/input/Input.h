@@ -14,6 +14,8 @@ public:
     // The state the facade reads; nullptr goes back to the empty state.
     static void SetState(InputState* state);
     static InputState& State();
+    // The frame loop's call at the start of each frame (InputState::BeginFrame of the current state).
+    static void BeginFrame(float deltaTime = 0) { State().BeginFrame(deltaTime); }
 
     static bool GetKey(KeyCode key) { return State().GetKey(key); }
     static bool GetKeyDown(KeyCode key) { return State().GetKeyDown(key); }

@@ -278,6 +278,11 @@ TEST(InputFacade, ReadsTheCurrentState) {
     EXPECT_EQ(Input::GetAxis("Horizontal"), -1);
     EXPECT_EQ(Input::GetAxis("Vertical"), 0);
 
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Alpha3));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Alpha3));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+
     Input::SetState(nullptr);
     EXPECT_FALSE(Input::GetKey(KeyCode::Alpha3));
     EXPECT_EQ(Input::touchCount(), 0);
