@@ -57,7 +57,12 @@ std::optional<nlohmann::ordered_json> ProfileFiles::ReadJson(const fs::path& fil
     }
 }
 
-bool ProfileFiles::WriteBytes(const fs::path& file, std::string_view bytes) {
+bool ProfileFiles::WriteBytes(const fs::path& file, std::string_view bytes, std::string* error) {
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        else Log::Error(message);
+        return false;
+    };
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     fs::path temp = file;
@@ -67,22 +72,22 @@ bool ProfileFiles::WriteBytes(const fs::path& file, std::string_view bytes) {
         if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (out) out.flush();
         if (!out) {
-            Log::Error("could not write \"" + temp.string() + "\": " + std::strerror(errno));
+            std::string why = std::strerror(errno);
             fs::remove(temp, ec);
-            return false;
+            return fail("could not write \"" + temp.string() + "\": " + why);
         }
     }
     fs::rename(temp, file, ec);
     if (ec) {
-        Log::Error("could not replace \"" + file.string() + "\": " + ec.message());
+        std::string why = ec.message();
         fs::remove(temp, ec);
-        return false;
+        return fail("could not replace \"" + file.string() + "\": " + why);
     }
     return true;
 }
 
-bool ProfileFiles::WriteJson(const fs::path& file, const nlohmann::ordered_json& document) {
-    return WriteBytes(file, document.dump(2) + "\n");
+bool ProfileFiles::WriteJson(const fs::path& file, const nlohmann::ordered_json& document, std::string* error) {
+    return WriteBytes(file, document.dump(2) + "\n", error);
 }
 
 bool ProfileFiles::Append(const fs::path& file, std::string_view text, std::string* error) {

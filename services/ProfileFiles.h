@@ -21,9 +21,11 @@ public:
     // (then one error naming what and where is logged).
     static std::optional<nlohmann::ordered_json> ReadJson(const std::filesystem::path& file, std::string_view what);
 
-    // Creates the parent folders and replaces the file with bytes; logs an error and answers false on failure.
-    static bool WriteBytes(const std::filesystem::path& file, std::string_view bytes);
-    static bool WriteJson(const std::filesystem::path& file, const nlohmann::ordered_json& document);
+    // Creates the parent folders and replaces the file with bytes. On failure answers false and
+    // either logs an error or, when error is given, leaves the message there for the caller to log.
+    static bool WriteBytes(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
+    static bool WriteJson(const std::filesystem::path& file, const nlohmann::ordered_json& document,
+                          std::string* error = nullptr);
     // Appends text to the file, creating it and its folders when missing.
     static bool Append(const std::filesystem::path& file, std::string_view text, std::string* error = nullptr);
 
