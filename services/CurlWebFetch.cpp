@@ -3,6 +3,8 @@
 #include "engine/Log.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -89,6 +91,7 @@ CURL* NewEasy(Transfer& t, const std::string& url, const WebFetchOptions& o) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(o.connectTimeoutMs, o.timeoutMs));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!o.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");   // decoded bytes still count against the cap
@@ -185,6 +188,12 @@ void CurlWebFetch::Update() {
 }
 
 void CurlWebFetch::Run() {
+    // A server that closes early must not end the game: writes of this thread to a closed
+    // connection fail with an error instead of raising SIGPIPE.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     auto* m = static_cast<CURLM*>(multi);
     std::vector<std::unique_ptr<Transfer>> active;
     for (;;) {

@@ -51,6 +51,7 @@ struct WebFetchOptions {
     std::size_t maxBytes = 4u << 20;        // larger answers fail with TooLarge
     long maxRedirects = 5;
     std::string userAgent = "towerdefence";
+    std::string caFile;                     // certificates to trust instead of the system's; empty: the system's
 };
 
 // Fetches texts by URL without blocking the frame. Answers are delivered by Update, which the

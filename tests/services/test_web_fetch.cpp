@@ -2,6 +2,8 @@
 
 #include "engine/Log.h"
 #include "services/LoopbackHttpServer.h"
+#include "services/LoopbackTlsServer.h"
+#include "services/ProfileFiles.h"
 #include "services/ServiceTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +121,43 @@ TEST(WebFetch, ShuttingDownWithAFetchUnderWayEndsIt) {
     EXPECT_TRUE(request->IsDone());
     EXPECT_FALSE(request->Response().ok);
     EXPECT_FALSE(called) << "no callback outside Update";
+}
+
+TEST(WebFetch, HttpsChecksTheCertificateAndTheHostName) {
+    LoopbackTlsServer server;
+    ASSERT_TRUE(server.Running());
+    TempFolder folder;
+    std::filesystem::path ca = folder.Path() / "loopback.pem";
+    ASSERT_TRUE(ProfileFiles::WriteBytes(ca, server.CertificatePem()));
+    std::string port = std::to_string(server.Port());
+
+    struct Case {
+        const char* what;
+        bool trustTheServer;
+        std::string url;
+        bool ok;
+        WebFetchFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown certificate", false, "https://127.0.0.1:" + port + "/", false, WebFetchFailure::Certificate},
+        {"a trusted certificate", true, "https://127.0.0.1:" + port + "/", true, WebFetchFailure::None},
+        {"a trusted certificate for another host name", true, "https://localhost:" + port + "/", false,
+         WebFetchFailure::Certificate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WebFetchOptions o = TightOptions();
+        o.timeoutMs = 5000;
+        o.connectTimeoutMs = 5000;
+        if (c.trustTheServer) o.caFile = ca.string();
+        CurlWebFetch fetch(o);
+        Log::SetQuiet(true);
+        auto request = fetch.FetchText(c.url);
+        bool done = PumpUntil([&] { fetch.Update(); }, [&] { return request->IsDone(); });
+        Log::SetQuiet(false);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(request->Response().ok, c.ok) << request->Response().error;
+        EXPECT_EQ(request->Response().failure, c.failure) << request->Response().error;
+        EXPECT_EQ(request->Response().text, c.ok ? "hello over tls" : "");
+    }
 }
