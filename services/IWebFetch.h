@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Why a fetch gave no text.
 enum class WebFetchFailure {
