@@ -88,5 +88,8 @@ bool ServicesConfig::ReadAnswersFile(const std::filesystem::path& file) {
         return false;
     }
     std::optional<json> doc = ProfileFiles::ReadJson(file, "services answers");
-    return doc && ReadAnswers(*doc, "\"" + file.string() + "\"");
+    std::string where = file.string();
+    where.insert(where.begin(), '"');
+    where.push_back('"');
+    return doc && ReadAnswers(*doc, where);
 }

@@ -137,3 +137,21 @@ TEST(ServicesConfig, AnswersAreReadFromJsonAndBadMembersKeepTheirValues) {
     EXPECT_EQ(Log::ErrorCount(), errors + 3);
     EXPECT_EQ(Log::WarningCount(), warnings + 1);
 }
+
+TEST(ServicesConfig, AnswersFileIsReadAndAMissingOneKeepsTheDefaults) {
+    TempFolder folder;
+    fs::path file = folder.Path() / "answers.json";
+    ASSERT_TRUE(ProfileFiles::WriteBytes(file, R"({"signIn": "refuse", "adResult": "skipped"})"));
+    ServicesConfig config;
+    EXPECT_TRUE(config.ReadAnswersFile(file));
+    EXPECT_EQ(config.games.signIn, SignInAnswer::Refuse);
+    EXPECT_EQ(config.ads.result, AdResult::Skipped);
+
+    ServicesConfig untouched;
+    Log::SetQuiet(true);
+    EXPECT_FALSE(untouched.ReadAnswersFile(folder.Path() / "none.json"));
+    ASSERT_TRUE(ProfileFiles::WriteBytes(file, "{ broken"));
+    EXPECT_FALSE(untouched.ReadAnswersFile(file));
+    Log::SetQuiet(false);
+    EXPECT_EQ(untouched.games.signIn, SignInAnswer::Accept);
+}
