@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Application.h"
 #include "services/IDeviceInfo.h"
 #include "services/UrlOpener.h"
 
@@ -39,8 +40,9 @@ public:
     AutoRotationPermissions AutoRotation() const override { return autoRotation; }
     void SetAutoRotation(const AutoRotationPermissions& p) override { autoRotation = p; }
 
-    void Quit() override { quitRequested = true; }
-    bool QuitRequested() const override { return quitRequested; }
+    // Quitting ends the game loop after the current frame.
+    void Quit() override { Application::Quit(); }
+    bool QuitRequested() const override { return Application::IsQuitRequested(); }
     bool OpenUrl(const std::string& url) override { return opener.Open(url); }
 
     std::chrono::system_clock::time_point Now() const override;
@@ -68,6 +70,5 @@ private:
     std::string deviceId;
     ScreenOrientation orientation = ScreenOrientation::AutoRotation;
     AutoRotationPermissions autoRotation;
-    bool quitRequested = false;
     UrlOpener opener;
 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
+
 namespace {
 
 using namespace std::chrono;
@@ -157,6 +159,7 @@ TEST(DeviceInfo, OrientationSafeAreaAndQuit) {
     EXPECT_FALSE(device.QuitRequested());
     device.Quit();
     EXPECT_TRUE(device.QuitRequested());
+    Application::ResetQuit();
 }
 
 TEST(DeviceInfo, TheSystemFactsAreFilledIn) {
