@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "services/Services.h"
 
 DataManager::DataManager() : timeleft_(updateInterval) {}
 
@@ -14,7 +15,8 @@ DataManager::~DataManager() {
 }
 
 const std::string* DataManager::DeviceUniqueIdentifier() {
-    static const std::string id = "local-device";
+    static std::string id;
+    if (id.empty()) id = Services::Current().Device().DeviceId();
     return &id;
 }
 

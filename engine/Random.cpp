@@ -64,9 +64,9 @@ float Random::Range(float min, float max) {
     return (1.0f - t) * min + t * max;
 }
 
-RandomPoint Random::InsideUnitCircle() {
+Vec2 Random::InsideUnitCircle() {
     while (true) {
-        RandomPoint point{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        Vec2 point{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
         if (point.x * point.x + point.y * point.y <= 1.0f) return point;
     }
 }

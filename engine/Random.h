@@ -1,12 +1,7 @@
 #pragma once
+#include "engine/Math.h"
 #include <cstdint>
 #include <string_view>
-
-// A point drawn in the plane.
-struct RandomPoint {
-    float x = 0;
-    float y = 0;
-};
 
 // The game's one global random generator (xorshift128). Everything that must repeat (replays,
 // digests) seeds it or saves and restores its whole state around its draws.
@@ -30,7 +25,7 @@ public:
     // A float in [0, 1], both ends included.
     static float Value();
     // A point inside the circle of radius 1 around the origin (its edge included).
-    static RandomPoint InsideUnitCircle();
+    static Vec2 InsideUnitCircle();
     // The next raw 32-bit word.
     static std::uint32_t NextWord();
 

@@ -126,7 +126,7 @@ TEST(Random, UnitCirclePointsStayInside) {
     int quadrants[4] = {};
     float farthest = 0;
     for (int i = 0; i < 20000; ++i) {
-        const RandomPoint p = Random::InsideUnitCircle();
+        const Vec2 p = Random::InsideUnitCircle();
         const float radius = std::sqrt(p.x * p.x + p.y * p.y);
         ASSERT_LE(radius, 1.0f);
         farthest = std::max(farthest, radius);
