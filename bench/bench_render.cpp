@@ -6,6 +6,8 @@
 
 #include "engine/render/Painter.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "engine/render/TextRenderer.h"
 
 namespace {
@@ -20,8 +22,15 @@ std::shared_ptr<Texture> PaintedUnit(Color body) {
     return Texture::Create(p.Finish());
 }
 
+enum class Backend { Sdl, Software };
+
+std::unique_ptr<RenderDevice> MakeDevice(Backend backend, int threads) {
+    if (backend == Backend::Sdl) return SdlRenderDevice::CreateOffscreen(Width, Height);
+    return std::make_unique<SoftwareRenderDevice>(Width, Height, threads);
+}
+
 struct Scene {
-    std::unique_ptr<RenderDevice> device = RenderDevice::CreateOffscreen(Width, Height);
+    std::unique_ptr<RenderDevice> device;
     std::vector<std::shared_ptr<Texture>> textures;
     struct Item {
         int texture;
@@ -34,14 +43,18 @@ struct Scene {
     std::vector<std::string> labels;
     std::vector<Vec2> labelPositions;
 
-    Scene(int spriteCount, int textureCount, bool turned, int labelCount) {
+    float spritePixels = 48;
+
+    Scene(Backend backend, int spriteCount, int textureCount, bool turned, int labelCount, float pixels = 48,
+          int threads = 0)
+        : device(MakeDevice(backend, threads)), spritePixels(pixels) {
         Color tones[] = {Color::Bytes(200, 80, 60), Color::Bytes(80, 160, 90), Color::Bytes(90, 110, 200),
                          Color::Bytes(200, 180, 70)};
         for (int i = 0; i < textureCount; ++i) textures.push_back(PaintedUnit(tones[i % 4]));
         std::mt19937 random(7);
         std::uniform_real_distribution<float> x(0, Width), y(0, Height), angle(0, 360);
         for (int i = 0; i < spriteCount; ++i)
-            sprites.push_back({i % textureCount, {x(random), y(random)}, turned ? angle(random) : 0.f, 0.75f});
+            sprites.push_back({i % textureCount, {x(random), y(random)}, turned ? angle(random) : 0.f, spritePixels / 64});
         for (int i = 0; i < labelCount; ++i) {
             labels.push_back("Tower " + std::to_string(i) + " <color=#ffa500ff>+" + std::to_string(i * 7) + "</color>");
             labelPositions.push_back({x(random), y(random)});
@@ -81,38 +94,49 @@ void Run(benchmark::State& state, Scene& scene) {
 
 }  // namespace
 
-// The target case: 5,000 turned sprites of one texture and 300 cached labels.
+// The target case: 5,000 turned sprites (48 pixels across) of one texture and 300 cached
+// labels; argument 0 is SDL's software renderer, 1 the engine's own.
 static void BM_FrameTurnedSpritesAndLabels(benchmark::State& state) {
-    Scene scene(5000, 1, true, 300);
+    Scene scene(Backend(state.range(0)), 5000, 1, true, 300);
     Run(state, scene);
 }
-BENCHMARK(BM_FrameTurnedSpritesAndLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTurnedSpritesAndLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The target case on the engine's rasteriser by worker threads (0: one per core, up to 16).
+static void BM_FrameTurnedSpritesAndLabelsByThreads(benchmark::State& state) {
+    Scene scene(Backend::Software, 5000, 1, true, 300, 48, int(state.range(0)));
+    Run(state, scene);
+}
+BENCHMARK(BM_FrameTurnedSpritesAndLabelsByThreads)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same with upright sprites, which SDL's software renderer copies as rectangles.
 static void BM_FrameUprightSpritesAndLabels(benchmark::State& state) {
-    Scene scene(5000, 1, false, 300);
+    Scene scene(Backend(state.range(0)), 5000, 1, false, 300);
     Run(state, scene);
 }
-BENCHMARK(BM_FrameUprightSpritesAndLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameUprightSpritesAndLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Four textures taking turns: every sprite starts a new batch.
 static void BM_FrameTurnedSpritesInterleavedTextures(benchmark::State& state) {
-    Scene scene(5000, 4, true, 300);
+    Scene scene(Backend(state.range(0)), 5000, 4, true, 300);
     Run(state, scene);
 }
-BENCHMARK(BM_FrameTurnedSpritesInterleavedTextures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTurnedSpritesInterleavedTextures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-static void BM_FrameSpritesOnly(benchmark::State& state) {
-    Scene scene(5000, 1, state.range(0) != 0, 0);
+// Sprites only, by size on screen (pixels across): the cost follows the pixels filled.
+static void BM_FrameTurnedSpritesBySize(benchmark::State& state) {
+    Scene scene(Backend(state.range(0)), 5000, 1, true, 0, float(state.range(1)));
     Run(state, scene);
 }
-BENCHMARK(BM_FrameSpritesOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTurnedSpritesBySize)
+    ->ArgsProduct({{0, 1}, {16, 32, 48}})
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_FrameLabelsOnly(benchmark::State& state) {
-    Scene scene(0, 1, false, 300);
+    Scene scene(Backend(state.range(0)), 0, 1, false, 300);
     Run(state, scene);
 }
-BENCHMARK(BM_FrameLabelsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameLabelsOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Laying out and rendering a label that is not cached yet.
 static void BM_RenderNewLabel(benchmark::State& state) {

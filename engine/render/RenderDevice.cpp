@@ -1,6 +1,13 @@
 #include "engine/render/RenderDevice.h"
 
 #include "engine/Log.h"
+#include "engine/render/SoftwareRenderDevice.h"
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height) {
+    // The engine's own rasteriser: SDL's software renderer draws the same pictures, but
+    // some thirty times slower.
+    return std::make_unique<SoftwareRenderDevice>(width, height);
+}
 
 bool RenderDevice::SaveLastFramePng(const std::string& path) {
     Image frame = ReadLastFrame();

@@ -62,7 +62,7 @@ public:
     // A window (hardware renderer where there is one, else software); null and a logged
     // error when no window can be opened (no display).
     static std::unique_ptr<RenderDevice> OpenWindow(const WindowSettings& settings = {});
-    // A picture in memory drawn by the software renderer; needs no display.
+    // A picture in memory drawn by the engine's own rasteriser; needs no display.
     static std::unique_ptr<RenderDevice> CreateOffscreen(int width, int height);
 
     virtual bool IsWindow() const = 0;

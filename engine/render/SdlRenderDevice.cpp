@@ -29,9 +29,6 @@ std::unique_ptr<RenderDevice> RenderDevice::OpenWindow(const WindowSettings& set
     return SdlRenderDevice::OpenWindow(settings);
 }
 
-std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height) {
-    return SdlRenderDevice::CreateOffscreen(width, height);
-}
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::OpenWindow(const WindowSettings& settings) {
     // A phone held sideways: only the two landscape orientations.

@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 
 namespace {
 
@@ -31,27 +32,43 @@ void ExpectPixel(const Image& frame, int x, int y, Pixel expected, int tolerance
 
 const Pixel Red{255, 0, 0, 255}, Green{0, 255, 0, 255}, Blue{0, 0, 255, 255};
 
+// Every offscreen backend must draw the same pictures.
+class OffscreenDevice : public testing::TestWithParam<std::string> {
+protected:
+    std::unique_ptr<RenderDevice> Make(int w, int h) {
+        if (GetParam() == "sdl") return SdlRenderDevice::CreateOffscreen(w, h);
+        if (GetParam() == "software1") return std::make_unique<SoftwareRenderDevice>(w, h, 1);
+        return std::make_unique<SoftwareRenderDevice>(w, h, 4);
+    }
+};
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Backends, OffscreenDevice, testing::Values("sdl", "software1", "software4"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(RenderDevice, OffscreenNeedsNoDisplay) {
     // Even with the display variable pointing at nothing, the offscreen device draws.
     const char* display = std::getenv("DISPLAY");
     std::string saved = display ? display : "";
     setenv("DISPLAY", ":987", 1);
-    auto device = RenderDevice::CreateOffscreen(64, 32);
+    std::unique_ptr<RenderDevice> devices[2] = {RenderDevice::CreateOffscreen(64, 32), SdlRenderDevice::CreateOffscreen(64, 32)};
     if (display) setenv("DISPLAY", saved.c_str(), 1);
     else unsetenv("DISPLAY");
-    ASSERT_TRUE(device);
-    EXPECT_FALSE(device->IsWindow());
-    EXPECT_EQ(device->OutputWidth(), 64);
-    EXPECT_EQ(device->OutputHeight(), 32);
-    device->BeginFrame(Color::Bytes(10, 20, 30));
-    device->EndFrame();
-    ExpectPixel(device->ReadLastFrame(), 5, 5, {10, 20, 30, 255}, 0);
+    for (auto& device : devices) {
+        ASSERT_TRUE(device);
+        SCOPED_TRACE(device->RendererName());
+        EXPECT_FALSE(device->IsWindow());
+        EXPECT_EQ(device->OutputWidth(), 64);
+        EXPECT_EQ(device->OutputHeight(), 32);
+        device->BeginFrame(Color::Bytes(10, 20, 30));
+        device->EndFrame();
+        ExpectPixel(device->ReadLastFrame(), 5, 5, {10, 20, 30, 255}, 0);
+    }
 }
 
-TEST(RenderDevice, QuadLandsOnItsScreenRectangle) {
-    auto device = RenderDevice::CreateOffscreen(200, 100);
+TEST_P(OffscreenDevice, QuadLandsOnItsScreenRectangle) {
+    auto device = Make(200, 100);
     ASSERT_TRUE(device);
     auto red = Plain(Red);
     device->BeginFrame(Color::Bytes(0, 0, 255));
@@ -70,8 +87,8 @@ TEST(RenderDevice, QuadLandsOnItsScreenRectangle) {
     }
 }
 
-TEST(RenderDevice, TintAndAlphaBlendOverTheClearColour) {
-    auto device = RenderDevice::CreateOffscreen(100, 100);
+TEST_P(OffscreenDevice, TintAndAlphaBlendOverTheClearColour) {
+    auto device = Make(100, 100);
     ASSERT_TRUE(device);
     auto white = Plain({255, 255, 255, 255});
     auto halfRed = Plain({255, 0, 0, 128});
@@ -95,8 +112,8 @@ TEST(RenderDevice, TintAndAlphaBlendOverTheClearColour) {
     ExpectPixel(frame, 75, 75, Blue);
 }
 
-TEST(RenderDevice, FlipMirrorsThePictureInPlace) {
-    auto device = RenderDevice::CreateOffscreen(100, 50);
+TEST_P(OffscreenDevice, FlipMirrorsThePictureInPlace) {
+    auto device = Make(100, 50);
     ASSERT_TRUE(device);
     auto texture = HalfAndHalf(16, 16);
     Sprite sprite = Sprite::Whole(texture);
@@ -115,8 +132,8 @@ TEST(RenderDevice, FlipMirrorsThePictureInPlace) {
     }
 }
 
-TEST(RenderDevice, QuarterTurnIsCounterClockwiseOnScreen) {
-    auto device = RenderDevice::CreateOffscreen(100, 100);
+TEST_P(OffscreenDevice, QuarterTurnIsCounterClockwiseOnScreen) {
+    auto device = Make(100, 100);
     ASSERT_TRUE(device);
     Sprite sprite = Sprite::Whole(HalfAndHalf(16, 16));
     device->BeginFrame(Color::Black());
@@ -128,8 +145,8 @@ TEST(RenderDevice, QuarterTurnIsCounterClockwiseOnScreen) {
     ExpectPixel(frame, 50, 40, Green);
 }
 
-TEST(RenderDevice, ClipHidesWhatLiesOutside) {
-    auto device = RenderDevice::CreateOffscreen(100, 100);
+TEST_P(OffscreenDevice, ClipHidesWhatLiesOutside) {
+    auto device = Make(100, 100);
     ASSERT_TRUE(device);
     device->BeginFrame(Color::Black());
     device->PushClip({20, 20, 40, 40});
@@ -146,8 +163,8 @@ TEST(RenderDevice, ClipHidesWhatLiesOutside) {
     ExpectPixel(frame, 95, 95, Green);
 }
 
-TEST(RenderDevice, BatchesOneTextureAndKeepsDrawingOrder) {
-    auto device = RenderDevice::CreateOffscreen(100, 100);
+TEST_P(OffscreenDevice, BatchesOneTextureAndKeepsDrawingOrder) {
+    auto device = Make(100, 100);
     ASSERT_TRUE(device);
     auto red = Plain(Red), green = Plain(Green);
     device->BeginFrame(Color::Black());
@@ -188,9 +205,9 @@ TEST(RenderDevice, UploadsAreDroppedWithTheirTexture) {
     EXPECT_EQ(device->UploadedTextureCount(), 0);
 }
 
-TEST(RenderDevice, OneTextureDrawsOnTwoDevices) {
-    auto first = RenderDevice::CreateOffscreen(32, 32);
-    auto second = RenderDevice::CreateOffscreen(48, 48);
+TEST_P(OffscreenDevice, OneTextureDrawsOnTwoDevices) {
+    auto first = Make(32, 32);
+    auto second = Make(48, 48);
     ASSERT_TRUE(first && second);
     Sprite sprite = Sprite::Whole(Plain(Red));
     for (RenderDevice* device : {first.get(), second.get()}) {
@@ -201,9 +218,9 @@ TEST(RenderDevice, OneTextureDrawsOnTwoDevices) {
     }
 }
 
-TEST(RenderDevice, BadIndicesAreDroppedNotRead) {
+TEST_P(OffscreenDevice, BadIndicesAreDroppedNotRead) {
     Log::SetQuiet(true);
-    auto device = RenderDevice::CreateOffscreen(32, 32);
+    auto device = Make(32, 32);
     ASSERT_TRUE(device);
     int errors = Log::ErrorCount();
     Vertex vertices[3] = {{{0, 0}, Color::Red(), {}}, {{32, 0}, Color::Red(), {}}, {{0, 32}, Color::Red(), {}}};
@@ -216,8 +233,8 @@ TEST(RenderDevice, BadIndicesAreDroppedNotRead) {
     EXPECT_EQ(device->LastFrameStats().triangles, 1);
 }
 
-TEST(RenderDevice, WritesTheFrameAsPng) {
-    auto device = RenderDevice::CreateOffscreen(40, 30);
+TEST_P(OffscreenDevice, WritesTheFrameAsPng) {
+    auto device = Make(40, 30);
     ASSERT_TRUE(device);
     device->BeginFrame(Color::Bytes(0, 0, 255));
     device->FillRect({10, 10, 10, 10}, Color::Red());
@@ -247,4 +264,69 @@ TEST(RenderDevice, WindowWhereThereIsADisplay) {
     ASSERT_FALSE(frame.Empty());
     ExpectPixel(frame, 50, 50, Red);
     ExpectPixel(frame, 300, 300, Blue);
+}
+
+TEST_P(OffscreenDevice, TurnedHalfTransparentQuadHasNoSeam) {
+    auto device = Make(100, 100);
+    ASSERT_TRUE(device);
+    auto white = Plain({255, 255, 255, 255});
+    device->BeginFrame(Color::Black());
+    Quad quad;
+    quad.position = {50, 50};
+    quad.size = {60, 60};
+    quad.angle = 30;
+    quad.tint = Color(1, 1, 1, 0.5f);
+    device->DrawQuad(white.get(), {0, 0, 8, 8}, quad);
+    device->EndFrame();
+    Image frame = device->ReadLastFrame();
+    // Every covered pixel was blended once: no brighter line along the shared diagonal.
+    int brightest = 0, covered = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            int r = frame.At(x, y).r;
+            if (r > 0) ++covered;
+            brightest = std::max(brightest, r);
+        }
+    EXPECT_GT(covered, 3000);
+    EXPECT_LE(brightest, 130);
+}
+
+TEST_P(OffscreenDevice, VertexColoursAreInterpolated) {
+    auto device = Make(100, 10);
+    ASSERT_TRUE(device);
+    device->BeginFrame(Color::Black());
+    Vertex v[4] = {{{0, 0}, Color::Red(), {}}, {{100, 0}, Color(0, 0, 1, 1), {}},
+                   {{100, 10}, Color(0, 0, 1, 1), {}}, {{0, 10}, Color::Red(), {}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    device->DrawTriangles(nullptr, v, idx);
+    device->EndFrame();
+    Image frame = device->ReadLastFrame();
+    EXPECT_GT(frame.At(2, 5).r, 240);
+    EXPECT_GT(frame.At(97, 5).b, 240);
+    EXPECT_NEAR(frame.At(50, 5).r, 128, 8);
+    EXPECT_NEAR(frame.At(50, 5).b, 128, 8);
+}
+
+TEST(SoftwareRenderDevice, SamePictureWhateverTheThreads) {
+    SoftwareRenderDevice one(320, 200, 1), many(320, 200, 6);
+    EXPECT_EQ(one.ThreadCount(), 1);
+    EXPECT_EQ(many.ThreadCount(), 6);
+    auto texture = HalfAndHalf(16, 16);
+    Sprite sprite = Sprite::Whole(texture);
+    for (SoftwareRenderDevice* device : {&one, &many}) {
+        device->BeginFrame(Color::Bytes(20, 30, 40));
+        for (int i = 0; i < 200; ++i)
+            device->DrawSprite(sprite, {float((i * 37) % 320), float((i * 53) % 200)}, i * 7.f, {1.5f, 1.5f},
+                               Color(1, 1, 1, 0.3f + 0.7f * ((i % 5) / 4.f)));
+        device->PushClip({40, 40, 100, 60});
+        device->FillRect({0, 0, 320, 200}, Color(0, 1, 0, 0.25f));
+        device->PopClip();
+        device->EndFrame();
+    }
+    Image a = one.ReadLastFrame(), b = many.ReadLastFrame();
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (!(a.At(x, y) == b.At(x, y))) ++differing;
+    EXPECT_EQ(differing, 0);
 }
