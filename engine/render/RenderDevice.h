@@ -50,6 +50,10 @@ struct WindowSettings {
     bool vsync = true;
     // Skip the hardware renderer even where one exists.
     bool software = false;
+    // Draw every frame with the engine's own rasteriser and show it as one picture: always
+    // so without a hardware renderer (SDL's own software renderer is far slower), and worth
+    // asking for where the "hardware" is itself emulated on the processor.
+    bool ownRasteriser = false;
 };
 
 // Where frames are drawn: a window or a picture in memory. Every sprite, line, particle

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/Log.h"
+#include "engine/render/SoftwareRenderDevice.h"
 
 namespace {
 
@@ -62,9 +63,10 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::OpenWindow(const WindowSetting
     }
     SDL_RendererInfo info;
     device->software = SDL_GetRendererInfo(device->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    device->useRaster = device->software || settings.ownRasteriser;
     SDL_SetWindowMinimumSize(device->window, 320, 180);
     Log::Info("window: " + std::to_string(width) + "x" + std::to_string(height) + ", renderer " +
-              device->RendererName());
+              device->RendererName() + (device->useRaster ? ", drawn by the engine's rasteriser" : ""));
     return device;
 }
 
@@ -92,6 +94,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateOffscreen(int width, int
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+    if (rasterTexture) SDL_DestroyTexture(rasterTexture);
     for (auto& [id, upload] : uploads)
         if (upload.texture) SDL_DestroyTexture(upload.texture);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -119,6 +122,18 @@ std::string SdlRenderDevice::RendererName() const {
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
+    if (useRaster) {
+        int w = std::max(1, OutputWidth()), h = std::max(1, OutputHeight());
+        if (!raster || raster->OutputWidth() != w || raster->OutputHeight() != h) {
+            raster = std::make_unique<SoftwareRenderDevice>(w, h);
+            if (rasterTexture) SDL_DestroyTexture(rasterTexture);
+            rasterTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (!rasterTexture) Log::Error(std::string("window: no texture to show frames on (") + SDL_GetError() + ")");
+        }
+        inFrame = true;
+        raster->BeginFrame(clear);
+        return;
+    }
     if (inFrame) Flush();
     inFrame = true;
     stats = {};
@@ -171,6 +186,10 @@ SDL_Texture* SdlRenderDevice::Resolve(const Texture& texture) {
 
 void SdlRenderDevice::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                     std::span<const int> indices, BlendMode blend) {
+    if (raster && useRaster) {
+        raster->DrawTriangles(texture, vertices, indices, blend);
+        return;
+    }
     if (!inFrame || vertices.empty()) return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
@@ -258,6 +277,10 @@ void SdlRenderDevice::Flush() {
 }
 
 void SdlRenderDevice::PushClip(Rect r) {
+    if (raster && useRaster) {
+        raster->PushClip(r);
+        return;
+    }
     if (!clips.empty()) {
         const Rect& outer = clips.back();
         float x0 = std::max(r.x, outer.x), y0 = std::max(r.y, outer.y);
@@ -270,6 +293,10 @@ void SdlRenderDevice::PushClip(Rect r) {
 }
 
 void SdlRenderDevice::PopClip() {
+    if (raster && useRaster) {
+        raster->PopClip();
+        return;
+    }
     if (clips.empty()) {
         Log::Warning("draw: a clip was closed that was never opened");
         return;
@@ -295,6 +322,23 @@ void SdlRenderDevice::ApplyClip() {
 
 void SdlRenderDevice::EndFrame() {
     if (!inFrame) return;
+    if (useRaster && raster) {
+        inFrame = false;
+        raster->EndFrame();
+        const Image& picture = raster->Frame();
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (rasterTexture && SDL_LockTexture(rasterTexture, nullptr, &pixels, &pitch) == 0) {
+            SDL_ConvertPixels(picture.Width(), picture.Height(), SDL_PIXELFORMAT_RGBA32, picture.Data(),
+                              picture.Width() * 4, SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+            SDL_UnlockTexture(rasterTexture);
+            SDL_SetTextureBlendMode(rasterTexture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, rasterTexture, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer);
+        lastStats = raster->LastFrameStats();
+        return;
+    }
     Flush();
     if (!clips.empty()) {
         Log::Warning("draw: " + std::to_string(clips.size()) + " clip(s) left open at the end of the frame");
@@ -326,6 +370,7 @@ void SdlRenderDevice::DropUnusedUploads() {
 }
 
 Image SdlRenderDevice::ReadLastFrame() {
+    if (useRaster && raster) return raster->ReadLastFrame();
     if (surface) {
         Image frame(surface->w, surface->h);
         SDL_LockSurface(surface);

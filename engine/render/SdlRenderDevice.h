@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderDevice.h"
 
+class SoftwareRenderDevice;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -13,7 +14,8 @@ struct SDL_Texture;
 
 // The drawing device over SDL_Renderer: a window, or a software renderer drawing into
 // a surface in memory. Textures are uploaded here on first use and dropped once the
-// texture they copy is gone.
+// texture they copy is gone. A window without a hardware renderer draws with the
+// engine's rasteriser instead and shows its picture.
 class SdlRenderDevice final : public RenderDevice {
 public:
     static std::unique_ptr<SdlRenderDevice> OpenWindow(const WindowSettings& settings);
@@ -82,4 +84,9 @@ private:
     FrameStats stats;
     FrameStats lastStats;
     Image lastFrame;
+
+    // Without a hardware renderer the engine's rasteriser draws, and its picture is shown.
+    std::unique_ptr<SoftwareRenderDevice> raster;
+    SDL_Texture* rasterTexture = nullptr;
+    bool useRaster = false;
 };

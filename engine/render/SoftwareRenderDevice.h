@@ -31,6 +31,8 @@ public:
 
     void SetCaptureFrames(bool) override {}
     Image ReadLastFrame() override { return frame; }
+    // The last finished frame, without a copy.
+    const Image& Frame() const { return frame; }
     int ThreadCount() const;
 
     struct Batch;

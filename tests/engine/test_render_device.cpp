@@ -251,19 +251,32 @@ TEST_P(OffscreenDevice, WritesTheFrameAsPng) {
 
 TEST(RenderDevice, WindowWhereThereIsADisplay) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    WindowSettings settings;
-    settings.vsync = false;
-    auto device = RenderDevice::OpenWindow(settings);
-    ASSERT_TRUE(device);
-    EXPECT_TRUE(device->IsWindow());
-    device->SetCaptureFrames(true);
-    device->BeginFrame(Color::Bytes(0, 0, 255));
-    device->FillRect({10, 10, 100, 100}, Color::Red());
-    device->EndFrame();
-    Image frame = device->ReadLastFrame();
-    ASSERT_FALSE(frame.Empty());
-    ExpectPixel(frame, 50, 50, Red);
-    ExpectPixel(frame, 300, 300, Blue);
+    struct Case { const char* name; bool software; bool ownRasteriser; };
+    for (Case c : {Case{"hardware where there is one", false, false}, Case{"software", true, false},
+                   Case{"engine rasteriser", false, true}}) {
+        SCOPED_TRACE(c.name);
+        WindowSettings settings;
+        settings.vsync = false;
+        settings.software = c.software;
+        settings.ownRasteriser = c.ownRasteriser;
+        auto device = RenderDevice::OpenWindow(settings);
+        ASSERT_TRUE(device);
+        EXPECT_TRUE(device->IsWindow());
+        EXPECT_EQ(device->OutputWidth(), 1280);
+        EXPECT_EQ(device->OutputHeight(), 720);
+        device->SetCaptureFrames(true);
+        auto texture = HalfAndHalf(16, 16);
+        device->BeginFrame(Color::Bytes(0, 0, 255));
+        device->FillRect({10, 10, 100, 100}, Color::Red());
+        device->DrawSprite(Sprite::Whole(texture), {400, 300}, 90, {4, 4});
+        device->EndFrame();
+        Image frame = device->ReadLastFrame();
+        ASSERT_FALSE(frame.Empty());
+        ExpectPixel(frame, 50, 50, Red);
+        ExpectPixel(frame, 300, 500, Blue);
+        ExpectPixel(frame, 400, 320, Red);
+        ExpectPixel(frame, 400, 280, Green);
+    }
 }
 
 TEST_P(OffscreenDevice, TurnedHalfTransparentQuadHasNoSeam) {
