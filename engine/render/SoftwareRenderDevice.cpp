@@ -202,9 +202,12 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
     const int tw = texture->Width(), th = texture->Height();
     const Pixel* texels = texture->Data();
     int count = x1 - x0;
-    // Clamping is needed only when the span's ends reach outside the texture.
+    // Clamping is needed only when the span's ends reach outside the texture; the margin
+    // covers what the fixed-point steps can drift from the exact values.
     float uEnd = u + t.dx[0] * (count - 1), vEnd = v + t.dx[1] * (count - 1);
-    bool inside = std::min(u, uEnd) >= 0 && std::max(u, uEnd) < tw && std::min(v, vEnd) >= 0 && std::max(v, vEnd) < th;
+    float margin = (count + 2) / 65536.f + 1e-3f;
+    bool inside = std::min(u, uEnd) >= margin && std::max(u, uEnd) < tw - margin && std::min(v, vEnd) >= margin &&
+                  std::max(v, vEnd) < th - margin;
     int32_t U = static_cast<int32_t>(Mathf::Clamp(u, -30000.f, 30000.f) * 65536.f);
     int32_t V = static_cast<int32_t>(Mathf::Clamp(v, -30000.f, 30000.f) * 65536.f);
     const int32_t dU = static_cast<int32_t>(Mathf::Clamp(t.dx[0], -30000.f, 30000.f) * 65536.f);
@@ -440,14 +443,16 @@ void SetUp(SoftwareRenderDevice::Triangle& t, const Vertex* v[4], int corners, c
         }
     }
     float tw = texture ? float(texture->Width()) : 0.f, th = texture ? float(texture->Height()) : 0.f;
+    // Broken numbers (NaN) in a vertex read as 0 rather than reaching the pixel loops.
+    auto sane = [](float x, float lo, float hi) { return x >= lo ? (x <= hi ? x : hi) : lo; };
     float values[6][3];
     for (int k = 0; k < 3; ++k) {
-        values[0][k] = v[k]->uv.x * tw;
-        values[1][k] = v[k]->uv.y * th;
-        values[2][k] = Mathf::Clamp01(v[k]->color.r) * 255.f + 0.5f;
-        values[3][k] = Mathf::Clamp01(v[k]->color.g) * 255.f + 0.5f;
-        values[4][k] = Mathf::Clamp01(v[k]->color.b) * 255.f + 0.5f;
-        values[5][k] = Mathf::Clamp01(v[k]->color.a) * 255.f + 0.5f;
+        values[0][k] = sane(v[k]->uv.x, -1e4f, 1e4f) * tw;
+        values[1][k] = sane(v[k]->uv.y, -1e4f, 1e4f) * th;
+        values[2][k] = sane(v[k]->color.r, 0, 1) * 255.f + 0.5f;
+        values[3][k] = sane(v[k]->color.g, 0, 1) * 255.f + 0.5f;
+        values[4][k] = sane(v[k]->color.b, 0, 1) * 255.f + 0.5f;
+        values[5][k] = sane(v[k]->color.a, 0, 1) * 255.f + 0.5f;
     }
     // Each value is a plane over the screen, fixed by the first three corners (a
     // parallelogram's fourth agrees).
