@@ -103,4 +103,13 @@ public:
                     Color tint = Color::White(), bool flipX = false, bool flipY = false);
     // A plain rectangle (x, y its top-left corner, in pixels).
     void FillRect(Rect screenRect, Color color);
+    // A quad on which the whole texture repeats `tiles` times across and down, shifted by
+    // `offset` (in repeats): scrolling beams and tiled lines. Drawn as one piece per repeat,
+    // since renderers clamp texture coordinates to the texture.
+    void DrawTiledQuad(const Texture* texture, const Quad& quad, Vec2 tiles, Vec2 offset = {},
+                       BlendMode blend = BlendMode::Alpha);
+
+private:
+    // The corners of a placed quad on the output, counter-clockwise from the bottom-left.
+    static void QuadCorners(const Quad& quad, Vec2 corners[4]);
 };
