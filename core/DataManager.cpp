@@ -33,7 +33,18 @@ void DataManager::Start() {
 
 void DataManager::Startup() {
     status_ = ManagerStatus::Initializing;
+
+    // ---- language table, the four data tables (each after its digest check), upgrade tree ----
+    LoadTablesAtStartup();
+    // ---- end of tables ----
+
     Time::SetTimeScale(1);
+
+    // ---- volumes of the player's settings ----
+    SetSoundVolume(UserData.SoundVolume);
+    SetMusicVolume(UserData.MusicVolume);
+    // ---- end of volumes ----
+
     GameObject::DontDestroyOnLoad(gameObject());
     Application::SetTargetFrameRate(UserData.Enable60FPS ? 60 : 30);
     status_ = ManagerStatus::Started;
