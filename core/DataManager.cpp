@@ -40,6 +40,13 @@ void DataManager::Startup() {
 
     Time::SetTimeScale(1);
 
+    // ---- player records: the player's settings, the level progress (merging new levels and
+    // difficulties), the upgrade states ----
+    LoadUserData();
+    LoadUserDataLevels();
+    LoadUserDataUpgradeStatus();
+    // ---- end of player records ----
+
     // ---- volumes of the player's settings ----
     SetSoundVolume(UserData.SoundVolume);
     SetMusicVolume(UserData.MusicVolume);

@@ -5,6 +5,7 @@
 #include "core/DataManager.h"
 #include "core/IAudioVolume.h"
 #include "core/IFadeImage.h"
+#include "engine/Culture.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -182,4 +183,33 @@ std::string DataManager::ReverseString(std::string_view s) {
 std::string DataManager::GetTime() {
     float t = static_cast<float>(Time::time());
     return FormatInvariant("{0:00}:{1:00}:{2:00}", t / 60.f, std::fmod(t, 60.f), std::fmod(10.f * t, 10.f));
+}
+
+int DataManager::GetLevelNumber(const std::string& levelName) const {
+    int count = 0;
+    for (const auto& entry : Dictionary_LevelData) {
+        ++count;
+        if (entry.first == levelName) return count;
+    }
+    return count;
+}
+
+int DataManager::GetStars() const {
+    int stars = 0;
+    for (const auto& [levelName, level] : Dictionary_LevelData) {
+        int best = 0;
+        for (const auto& [difficulty, data] : level.Dictionary_DifficultyData) {
+            const std::string* award = data.Dictionary_Data.Find("award");
+            int value = 0;
+            if (!award || !TryParseIntInvariant(*award, value)) {
+                Log::Error("level progress: " + levelName + " " + difficulty + " has " +
+                           (award ? "the award \"" + *award + "\", no integer" : std::string("no award")) +
+                           "; it counts as 0 stars");
+                continue;
+            }
+            best = std::max(best, value);
+        }
+        stars += best;
+    }
+    return stars;
 }

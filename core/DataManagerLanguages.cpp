@@ -4,7 +4,7 @@
 #include "core/XmlElementWalk.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "engine/RightToLeftShaper.h"
+#include "engine/render/RightToLeftShaper.h"
 #include "engine/SettingsStore.h"
 
 namespace {
@@ -14,14 +14,6 @@ constexpr const char* kDefaultLanguage = "English";
 bool IsRightToLeftLanguage(const std::string& name) { return name == "Arab" || name == "Farsi"; }
 
 }  // namespace
-
-std::string DataManager::LanguageAssetName(std::string_view asset) {
-    size_t slash = asset.find_last_of('/');
-    if (slash != std::string_view::npos) asset.remove_prefix(slash + 1);
-    size_t dot = asset.find_last_of('.');
-    if (dot != std::string_view::npos && dot > 0) asset = asset.substr(0, dot);
-    return std::string(asset);
-}
 
 void DataManager::LoadLanguages() {
     Dictionary_Languages.clear();
@@ -39,7 +31,7 @@ void DataManager::LoadLanguages() {
     const std::string* english = nullptr;
     bool found = false;
     for (const std::string& candidate : xmlLanguage) {
-        std::string name = LanguageAssetName(candidate);
+        std::string name = AssetName(candidate);
         if (!found && name == selected) {
             asset = &candidate;
             found = true;
@@ -47,7 +39,7 @@ void DataManager::LoadLanguages() {
         if (!english && name == kDefaultLanguage) english = &candidate;
     }
     if (!found)
-        Log::Warning("language \"" + selected + "\" has no table; \"" + LanguageAssetName(*asset) + "\" is used");
+        Log::Warning("language \"" + selected + "\" has no table; \"" + AssetName(*asset) + "\" is used");
 
     if (std::optional<std::string> text = Resources::LoadText(*asset))
         ReadLanguageTable(*text, *asset, isConvertLanguageText, Dictionary_Languages);

@@ -277,7 +277,22 @@ void DataManager::LoadCheckedTable(const std::string& asset, DataTable& table) {
 }
 
 void DataManager::CheckTableDigest(std::string_view assetName, std::string_view text) {
-    // Until the stored-document code lands, the shipped tables are trusted.
-    (void)assetName;
-    (void)text;
+    // A mismatch asks the game to quit and throws, which ends start-up.
+    CheckExpectedDigest(assetName, text);
+}
+
+bool DataManager::GetUpgradeDataList(const std::string& towerName, UpgradeListValue& dictionary_UpgradeListValue) const {
+    const UpgradeTower* tree = Dictionary_UpgradeTower.Find(towerName);
+    const auto* states = Dictionary_UpgradeStatus.Find(towerName);
+    if (!tree || !states) return false;
+    for (int n = 1;; ++n) {
+        std::string key = "UPGRADE_" + std::to_string(n);
+        const UpgradeData* upgrade = tree->Dictionary_UpgradeData.Find(key);
+        const std::string* state = states->Find(key);
+        // The chain of bought upgrades ends at the first one that is not bought.
+        if (!upgrade || !state || *state != DataManagerDefine::STR_OPEN) break;
+        for (const auto& [characteristic, operation] : upgrade->Dictionary_Data)
+            dictionary_UpgradeListValue[characteristic].push_back(operation);
+    }
+    return true;
 }

@@ -1,4 +1,4 @@
-#include "engine/RightToLeftShaper.h"
+#include "engine/render/RightToLeftShaper.h"
 
 #include <fribidi.h>
 
