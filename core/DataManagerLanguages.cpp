@@ -61,8 +61,17 @@ bool DataManager::ReadLanguageTable(std::string_view xmlText, std::string_view w
     if (!wellFormed) Log::Error(std::string(where) + ": " + error + "; the entries after it are not read");
     bool good = wellFormed;
     bool stopped = false;
+    // In a broken text, the elements still open where it broke off are not complete.
+    pugi::xml_node unfinished;
+    if (!wellFormed)
+        for (pugi::xml_node last = doc.last_child(); last; last = last.last_child()) unfinished = last;
     XmlElementWalk::ForEachNamed(doc, "string", [&](const pugi::xml_node& entry) {
         if (stopped) return;
+        for (pugi::xml_node open = unfinished; open; open = open.parent())
+            if (open == entry) {
+                stopped = true;
+                return;
+            }
         pugi::xml_attribute name = entry.attribute("name");
         std::string text;
         if (!name || !XmlElementWalk::TryElementText(entry, text)) {
