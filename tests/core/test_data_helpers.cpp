@@ -18,6 +18,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -340,6 +341,34 @@ TEST_F(Fades, TheMusicFadeOutFindsTheTaggedSource) {
     ASSERT_FALSE(volumes.empty());
     EXPECT_EQ(volumes.back(), 0);
     EXPECT_EQ(dm->RoutineCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameClock, GetTimeWritesMinutesSecondsAndTenths) {
+    World world;
+    WorldScope scope{world};
+    for (int i = 0; i < 376; ++i) world.Step(0.2);  // 75.2 s of game time
+    EXPECT_EQ(DataManager::GetTime(), "01:15:02");
+}
+
+TEST(Orientation, TheDefaultIsLandscapeAutoRotation) {
+    ServicesConfig config;
+    config.deviceFacts = DeviceFacts{};  // a 1280 x 720 screen
+    Services hub(config);
+    Services::SetCurrent(&hub);
+    hub.Device().SetOrientation(ScreenOrientation::Portrait);
+    hub.Device().SetAutoRotation(AutoRotationPermissions{true, true, false, false});
+    DataManager::SetDefaultOrientation();
+    EXPECT_EQ(hub.Device().Orientation(), ScreenOrientation::LandscapeLeft) << "a wide screen turns to landscape";
+    AutoRotationPermissions allowed = hub.Device().AutoRotation();
+    EXPECT_FALSE(allowed.portrait);
+    EXPECT_FALSE(allowed.portraitUpsideDown);
+    EXPECT_TRUE(allowed.landscapeLeft);
+    EXPECT_TRUE(allowed.landscapeRight);
+    Services::SetCurrent(nullptr);
 }
 
 }  // namespace
