@@ -56,6 +56,13 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!TakeValue(args, i, cl.profileDir, error)) return std::nullopt;
         } else if (a == "--data") {
             if (!TakeValue(args, i, cl.dataDir, error)) return std::nullopt;
+        } else if (a == "--remote-settings") {
+            if (!TakeValue(args, i, cl.remoteSettings, error)) return std::nullopt;
+        } else if (a == "--services") {
+            if (!TakeValue(args, i, cl.servicesFile, error)) return std::nullopt;
+        } else if (a == "--push") {
+            if (!TakeValue(args, i, value, error)) return std::nullopt;
+            cl.pushFiles.push_back(value);
         } else {
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
@@ -66,5 +73,6 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
 
 const char* CommandLine::Usage() {
     return "usage: towerdefence [--headless] [--scene NAME] [--frames N | --seconds S] [--dump FILE]\n"
-           "                    [--list-scenes] [--profile DIR] [--data DIR]\n";
+           "                    [--list-scenes] [--profile DIR] [--data DIR]\n"
+           "                    [--remote-settings URL|FILE] [--services FILE] [--push FILE]\n";
 }

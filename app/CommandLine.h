@@ -14,6 +14,9 @@ struct CommandLine {
     std::string dumpFile;
     std::string profileDir;
     std::string dataDir;
+    std::string remoteSettings;
+    std::string servicesFile;
+    std::vector<std::string> pushFiles;
 
     // Parses argv; on a bad argument returns nothing and sets error.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -15,6 +15,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -60,9 +61,19 @@ int main(int argc, char** argv) {
     Log::SetFile(Paths::ProfileFile("towerdefence.log").string());
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>(Paths::ProfileFile("settings.db")));
 
+    ServicesConfig servicesConfig;
+    servicesConfig.profileFolder = Paths::ProfileDir();
+    if (!cl.servicesFile.empty() && !servicesConfig.ReadAnswersFile(cl.servicesFile)) return 1;
+    if (!cl.remoteSettings.empty()) servicesConfig.remoteSettingsUrl = cl.remoteSettings;
+    for (const std::string& file : cl.pushFiles) servicesConfig.push.files.emplace_back(file);
+    Services services(std::move(servicesConfig));
+    Services::SetCurrent(&services);
+
     Application::SetHeadless(cl.headless);
     World world;
     WorldScope scope(world);
+    // Service answers arrive on the main thread, at the start of a frame.
+    world.AddFrameStartHook([&services] { services.Update(); });
     std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
     if (!world.LoadSceneNow(scene)) return 1;
 
@@ -73,6 +84,7 @@ int main(int argc, char** argv) {
     RunGameLoop(world, loop);
 
     bool dumped = cl.dumpFile.empty() || WriteDump(world, cl.dumpFile);
+    Services::SetCurrent(nullptr);
     SettingsStore::CloseCurrent();
     Log::SetFile("");
     return dumped ? 0 : 1;

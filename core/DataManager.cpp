@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "services/Services.h"
 
 DataManager::DataManager() : timeleft_(updateInterval) {}
 
@@ -14,7 +15,8 @@ DataManager::~DataManager() {
 }
 
 const std::string* DataManager::DeviceUniqueIdentifier() {
-    static const std::string id = "local-device";
+    static std::string id;
+    if (id.empty()) id = Services::Current().Device().DeviceId();
     return &id;
 }
 
@@ -31,6 +33,14 @@ void DataManager::Start() {
 
 void DataManager::Startup() {
     status_ = ManagerStatus::Initializing;
+
+    // ---- player records: the player's settings, the level progress (merging new levels and
+    // difficulties), the upgrade states ----
+    LoadUserData();
+    LoadUserDataLevels();
+    LoadUserDataUpgradeStatus();
+    // ---- end of player records ----
+
     Time::SetTimeScale(1);
     GameObject::DontDestroyOnLoad(gameObject());
     Application::SetTargetFrameRate(UserData.Enable60FPS ? 60 : 30);

@@ -11,6 +11,7 @@
 #include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
+#include "engine/SettingsStore.h"
 #include "engine/Templates.h"
 #include "engine/World.h"
 #include "level/DataLevel.h"
@@ -53,6 +54,8 @@ T* Tagged(const char* tag, T* component) {
 }
 
 struct RegistryTest : ::testing::Test {
+    // The data manager's start-up reads the player's records: never from the real profile.
+    SettingsStore::ScopedCurrent store;
     World world;
     WorldScope scope{world};
 
@@ -134,8 +137,9 @@ TEST_F(RegistryTest, TheWorkingFlagGatesFixedSteps) {
 
 TEST_F(RegistryTest, AnExistingDataManagerIsFoundAndTheCurrentLevelKept) {
     GameObject* dm = Templates::Instantiate("DataManager");
-    dm->GetComponent<DataManager>()->UserData.CurrentLevelName = "Level 08";
     world.Step(0.02);
+    // After its start-up, which loads the player record.
+    dm->GetComponent<DataManager>()->UserData.CurrentLevelName = "Level 08";
     Managers* registry = BuildLevel();
     EXPECT_FALSE(registry->isCreateDataManager);
     world.StepFrames(10, 0.02);

@@ -1,0 +1,24 @@
+#include "services/RandomId.h"
+
+#include <random>
+
+std::string RandomId::Hex32() {
+    static const char digits[] = "0123456789abcdef";
+    std::random_device source;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        unsigned int word = source();
+        for (int j = 0; j < 8; ++j) {
+            id += digits[word & 0xf];
+            word >>= 4;
+        }
+    }
+    return id;
+}
+
+bool RandomId::IsHex32(std::string_view text) {
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
