@@ -8,6 +8,7 @@
 #include "core/IGameManager.h"
 #include "core/OrderedMap.h"
 #include "core/RegistryEntry.h"
+#include "core/UnitEnemyData.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -25,6 +26,7 @@ class Slider;
 class Toggle;
 class Image;
 class Animator;
+class SoundExplosion;
 
 // The per-level engine, on the object tagged "EngineLevel": the level's state, its set-up, the
 // wave loop, money, health and score, the enemies with their target lists and pools, and the
@@ -164,10 +166,79 @@ public:
     // ---- wave loop and announcements ----
 
     // ---- money, health and score ----
+    int GetMoney() const { return money_; }
+    void AddMoney(int x);
+    int GetHealth() const { return health_; }
+    void SubHealth(int HealthDamage);
+    void ButtonClick_PAUSE();
+    void ToGameLog(const std::string& EventName, const std::string& EventStringValue, Vec2 EventVectorValue);
+    int money_ = 0, health_ = 20;
 
     // ---- enemy creation, target lists, pools and removal ----
+    // The level's enemy table: the data manager's copy with the level's coefficients added.
+    OrderedMap<std::string, UnitEnemyData> Dictionary_UnitEnemyData;
+    // The level's sprites by name (set with the scene; empty: every enemy sprite the game paints).
+    std::vector<std::string> SpriteGameSceneList;
+    OrderedMap<std::string, std::string> Dictionary_SpriteGameSceneList;
+    // The rows a wreck may release.
+    static constexpr const char* SoldierRowNames[4] = {"Soldier_1", "Soldier_2", "Soldier_3", "Soldier_4"};
+
+    // A ready, walking enemy of a row on a road's lane; null (its count undone, logged) when the
+    // row cannot be made.
+    UnitEnemy* CreateUnitEnemy(Vec2 startPosition, const UnitEnemyData& unitEnemyData, const std::string& pathLevelName,
+                               int pathNumber, float DistanceTraveled, int currentEnemyCount, int allEnemyCount,
+                               int seedInit);
+    // The first unit of the pool, moved and reactivated, or a new one from the template.
+    UnitEnemy* InstantiateUnitEnemy(const std::string& templateName, Vec2 startPosition,
+                                    std::list<Ref<UnitEnemy>>& pool);
+    void AddTarget(UnitEnemy* enemyItem);
+    // False only for a unit whose road kind is none of the three.
+    bool RemoveTarget(UnitEnemy* enemyItem);
+    // Called once per life by the unit: true when killed, false when it reached its road's end.
+    void EnemyRemove(UnitEnemy* unitEnemy, bool isDestroyUnitEnemy);
+    // A unit of the named row at the lane, distance and position of another (a wreck's soldier).
+    UnitEnemy* CreateUnitEnemyFromUnitEnemy(const std::string& unitName, UnitEnemy* fromUnitEnemy);
+    // Checks, at load, that every enemy row can be made: its values, its sprites and the soldier
+    // rows of wrecks. False with a message naming the first fault.
+    bool CheckEnemyData(std::string& error);
+    // The template and pool of a row's shape.
+    const std::string& EnemyTemplateFor(const UnitEnemyData& row) const;
+    std::list<Ref<UnitEnemy>>& EnemyPoolFor(const UnitEnemyData& row);
+    // The level sprite of a name, or null when the level has no such sprite.
+    const std::string* FindLevelSprite(const std::string& name);
+    // The analytics event of a boss that was destroyed or got through, with the boss properties.
+    void SendBossEvent(const std::string& eventName);
 
     // ---- explosion dispatch ----
+    // Template names of the explosion effects, the craters and the wreck sounds (set with the scene).
+    std::vector<std::string> ExplosionUnitEnemyHuman_Template{"ExplosionHuman"};
+    std::vector<std::string> ExplosionUnitEnemyHumanBlood_Template{"ExplosionHumanBlood"};
+    std::vector<std::string> ExplosionUnitEnemyMedium_Template{"ExplosionMedium"};
+    std::vector<std::string> ExplosionUnitEnemyHeavy_Template{"ExplosionHeavy"};
+    std::vector<std::string> ExplosionMissle_Template{"ExplosionMissle"};
+    std::vector<std::string> ExplosionMortal_Template{"ExplosionMortal"};
+    std::vector<std::string> ExplosionBomber_Template{"ExplosionBomber"};
+    std::vector<std::string> ExplosionLightning_Template{"ExplosionLightning"};
+    std::vector<std::string> ExplosionNuclear_Template{"ExplosionNuclear"};
+    std::vector<std::string> ExplosionEMP_Template{"ExplosionEMP"};
+    std::vector<std::string> ExplosionBlackHole_Template{"ExplosionBlackHole"};
+    std::vector<std::string> ExplosionBlackHoleSpawn_Template{"ExplosionBlackHoleSpawn"};
+    std::vector<std::string> ExplosionUnitEnemyMedium_Template_UltraHD, ExplosionUnitEnemyHeavy_Template_UltraHD,
+        ExplosionMissle_Template_UltraHD, ExplosionMortal_Template_UltraHD, ExplosionBomber_Template_UltraHD,
+        ExplosionLightning_Template_UltraHD, ExplosionNuclear_Template_UltraHD;
+    std::vector<std::string> BlackCraterTemplateList{"CraterBlack"};
+    std::vector<std::string> BloodCraterTemplateList{"CraterBlood"};
+    Ref<SoundExplosion> soundExplosion;
+
+    // A dying enemy's explosion, by its kind and the kind of its last hit.
+    void ExplodeObject(UNIT_TYPE unitType, WEAPON_TYPE weaponType, Vec2 startPoint);
+    // A projectile's impact explosion.
+    void ExplodeObject(WEAPON_TYPE weaponType, Vec2 startPoint);
+    // The one-off effect template of a strike or special projectile, or empty.
+    std::string GetExplosionTemplate(WEAPON_TYPE weaponType, bool isHellFire);
+    std::string GetBlackHoleSpawnTemplate();
+    // The explosion pool of a (unit kind, weapon kind) pair, as the effects return to it.
+    std::list<Ref<ExplosionPool>>& ExplosionPoolFor(UNIT_TYPE unitType, WEAPON_TYPE weaponType);
 
 protected:
     ManagerStatus status_ = ManagerStatus::Shutdown;
