@@ -19,6 +19,7 @@
 #include "level/DataLevel.h"
 #include "level/EnemyGroup.h"
 #include "level/EngineLevel.h"
+#include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
 #include "level/PathLevel.h"
 #include "level/WaveGenerator.h"
@@ -61,6 +62,7 @@ std::vector<std::string> LevelSceneKeys() {
 void RegisterLevelScenes() {
     RegisterCoreTemplates();
     RegisterLevelTemplates();
+    RegisterEnemyTemplates();
     for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
 }
 
