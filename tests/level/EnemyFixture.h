@@ -67,6 +67,7 @@ struct EnemyLevelTest : ::testing::Test {
         Managers::dataManager = dataManager;
         dataManager->FPS = 50;
         level->MarkStarted();
+        level->SetHealth(20);
         level->CurrentlevelDifficultyValue = 1;
         level->Dictionary_SoundExplosionCountMax[UNIT_TYPE::TANK] = 5;
         for (int i = 1; i <= 4; ++i) {
