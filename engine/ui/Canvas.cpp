@@ -157,14 +157,26 @@ std::vector<Canvas*> Canvas::ActiveCanvases(const World& world) {
 void Canvas::PlaceRoot() {
     RectTransform& rt = rectTransform();
     rt.isCanvasRoot = true;
+    Transform& t = transform();
     if (renderMode == RenderMode::WorldSpace) {
         rt.canvasSize = rt.sizeDelta;
+        if (tookOver_) {
+            t.SetLocalPosition(savedPosition_);
+            t.SetLocalAngle(savedAngle_);
+            t.SetLocalScale(savedScale_);
+            tookOver_ = false;
+        }
         return;
+    }
+    if (!tookOver_) {
+        savedPosition_ = t.localPosition();
+        savedAngle_ = t.localAngle();
+        savedScale_ = t.localScale();
+        tookOver_ = true;
     }
     Vec2 screen = ScreenSize();
     float scale = scaleFactor();
     rt.canvasSize = screen / scale;
-    Transform& t = transform();
     Vec2 position{screen.x * rt.pivot.x, screen.y * rt.pivot.y};
     if (Transform* parent = t.parent()) {
         Vec2 ps = parent->lossyScale();
