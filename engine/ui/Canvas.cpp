@@ -125,6 +125,7 @@ bool Canvas::CanvasToScreen(Vec2 canvasPoint, Vec2& screen) const {
 }
 
 void Canvas::Awake() {
+    UiBehaviour::Awake();
     RectTransform& rt = rectTransform();
     rt.isCanvasRoot = isRootCanvas();
     if (rt.isCanvasRoot) PlaceRoot();
@@ -208,35 +209,30 @@ const std::vector<Canvas::Element>& Canvas::UpdateLayout() {
 void Canvas::Walk(GameObject& object, const Frame& parentFrame, Vec2 parentSize, Rect parentRect, Branch branch,
                   bool isRoot) {
     if (!object.activeInHierarchy() || object.IsDestroying()) return;
-    RectTransform* rt = nullptr;
+    RectTransform* rt = RectTransform::Of(object);
     Graphic* graphic = nullptr;
     Mask* mask = nullptr;
     LayoutGroup* layout = nullptr;
     ContentSizeFitter* fitter = nullptr;
     CanvasGroup* group = nullptr;
-    for (const auto& c : object.components()) {
-        auto* ui = dynamic_cast<UiBehaviour*>(c.get());
-        if (!ui) continue;
-        UiRole r = ui->role();
-        if (r == UiRole::Rect) {
-            if (!rt) rt = static_cast<RectTransform*>(ui);
-            continue;
-        }
-        if (!ui->isActiveAndEnabled()) continue;
-        switch (r) {
-            case UiRole::Graphic:
-                if (!graphic) graphic = static_cast<Graphic*>(ui);
-                break;
-            case UiRole::Mask: mask = static_cast<Mask*>(ui); break;
-            case UiRole::LayoutGroup:
-                if (!layout) layout = static_cast<LayoutGroup*>(ui);
-                break;
-            case UiRole::SizeFitter: fitter = static_cast<ContentSizeFitter*>(ui); break;
-            case UiRole::CanvasGroup: group = static_cast<CanvasGroup*>(ui); break;
-            case UiRole::Canvas:
-                if (!isRoot && rt) rt->isCanvasRoot = false;
-                break;
-            default: break;
+    if (rt) {
+        for (UiBehaviour* ui : rt->parts()) {
+            if (!ui->isActiveAndEnabled()) continue;
+            switch (ui->role()) {
+                case UiRole::Graphic:
+                    if (!graphic) graphic = static_cast<Graphic*>(ui);
+                    break;
+                case UiRole::Mask: mask = static_cast<Mask*>(ui); break;
+                case UiRole::LayoutGroup:
+                    if (!layout) layout = static_cast<LayoutGroup*>(ui);
+                    break;
+                case UiRole::SizeFitter: fitter = static_cast<ContentSizeFitter*>(ui); break;
+                case UiRole::CanvasGroup: group = static_cast<CanvasGroup*>(ui); break;
+                case UiRole::Canvas:
+                    if (!isRoot) rt->isCanvasRoot = false;
+                    break;
+                default: break;
+            }
         }
     }
 
