@@ -169,8 +169,9 @@ void UiRenderer::DrawCanvas(Canvas& canvas, const Camera2D* camera) {
 
         auto* image = dynamic_cast<UiImage*>(g);
         if (!image) continue;
-        Sprite sprite;
-        if (!image->activeSprite().empty()) sprite = sprites_.Get(image->activeSprite());
+        const UiSprite& picture = image->activeSprite();
+        Sprite sprite = picture.value;
+        if (!picture.name.empty()) sprite = sprites_.Get(picture.name);
         const Texture* texture = sprite.Valid() ? sprite.texture.get() : nullptr;
         Vec2 pictureSize = texture ? Vec2{sprite.source.width, sprite.source.height} : Vec2{};
         std::vector<UiVertex>& mesh = mesh_;

@@ -73,7 +73,7 @@ void Visit(const GameObject& o, const GameObject& root, const Canvas& canvas, co
             e["value"] = {n.x, n.y};
         }
         if (auto* image = dynamic_cast<const UiImage*>(graphic)) {
-            if (!image->activeSprite().empty()) e["sprite"] = image->activeSprite();
+            if (!image->activeSprite().empty()) e["sprite"] = image->activeSprite().Describe();
             if (image->type == UiImage::Type::Filled) e["fillAmount"] = image->fillAmount;
         }
         // Hit and seen through its own graphic, or the graphic that shows a control's state.

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/UiSystem.h"
 
 using Journal = std::vector<std::string>;
 
@@ -327,4 +328,40 @@ TEST(UiEvents, WorldCanvasesAreHitThroughTheWorldView) {
     ::Rect s = rt->ScreenRect();
     EXPECT_NEAR(s.x, 540, 1e-3f);
     EXPECT_NEAR(s.width, 200, 1e-3f);
+}
+
+TEST(UiEvents, InstalledInTheWorldTheFramesPointersAreHandledBeforeAnyUpdate) {
+    // A component made before the event system updates first; it still sees this frame's click.
+    struct Probe : Component {
+        const bool* clicked = nullptr;
+        std::vector<bool> seen;
+        void Update() override { seen.push_back(*clicked); }
+    };
+    InputState input;
+    input.SetScreenSize(1280, 720);
+    Input::SetState(&input);
+    {
+        World world;
+        WorldScope scope(world);
+        UiSystem::Install(world);
+        bool clicked = false;
+        auto* probe = world.CreateObject("Probe")->AddComponent<Probe>();
+        probe->clicked = &clicked;
+        GameObject* canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        world.CreateObject("EventSystem")->AddComponent<EventSystem>();
+        GameObject* b = world.CreateObject("Button", &canvas->transform());
+        b->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+        b->AddComponent<UiImage>();
+        b->AddComponent<Button>()->onClick.AddListener([&] { clicked = true; });
+
+        input.BeginFrame();
+        input.TouchDown(0, {640, 360});
+        world.Step(1.0 / 60);
+        input.BeginFrame();
+        input.TouchUp(0, {640, 360});
+        world.Step(1.0 / 60);
+        EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
+    }
+    Input::SetState(nullptr);
 }

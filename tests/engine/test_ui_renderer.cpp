@@ -68,6 +68,11 @@ TEST(UiRenderer, DrawsImagesFillsMasksAndGroupsWhereTheirRectanglesAre) {
     UiImage* faded = ui.Image("Faded", {0, -60}, {40, 20});
     faded->color = Color::Red();
     faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    // A sprite made by code: its left half red, its right half green.
+    Image halves(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) halves.At(x, y) = x < 4 ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
+    ui.Image("Painted", {110, -60}, {40, 20})->sprite = Sprite::Whole(Texture::Create(std::move(halves)));
     UiImage* dot = ui.Image("Dot", {-110, -50}, {40, 40});
     dot->sprite = "Engine/Circle";
     dot->color = Color::Green();
@@ -81,6 +86,8 @@ TEST(UiRenderer, DrawsImagesFillsMasksAndGroupsWhereTheirRectanglesAre) {
     ExpectPixel(UiPicture::At(frame, {110, 0}), Blue);     // the child, inside the mask
     ExpectPixel(UiPicture::At(frame, {110, 30}), Black);   // the child, clipped
     ExpectPixel(UiPicture::At(frame, {0, -60}), {128, 0, 0, 255}, 4);
+    ExpectPixel(UiPicture::At(frame, {100, -60}), Red);
+    ExpectPixel(UiPicture::At(frame, {120, -60}), Green);
     ExpectPixel(UiPicture::At(frame, {-110, -50}), Green);  // the circle's middle
     ExpectPixel(UiPicture::At(frame, {-129, -69}), Black);  // its rectangle's corner, outside the circle
 }
