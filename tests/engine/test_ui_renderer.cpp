@@ -146,6 +146,11 @@ TEST(UiRenderer, WorldCanvasesDrawWithTheCameraUnderTheScreenCanvases) {
     ui.Image("Panel", {-108, 0}, {10, 10})->color = Color::Red();
 
     const Image& frame = pic.Draw();
+    // Pointers meet the tower's canvas through the same camera.
+    const Camera2D* camera = &pic.camera;
+    ui.events->worldView = WorldView::Through([camera] { return camera; });
+    EXPECT_EQ(ui.events->Raycast({160 - 108 + 14, 90}).gameObject.Get(), ring);
+    EXPECT_EQ(ui.events->Raycast({160 - 108, 90}).gameObject->name(), "Panel");
     ExpectPixel(frame.Get(160 - 108 + 14, 90), Blue);   // 6 units left of the centre, 14 pixels right of it
     ExpectPixel(frame.Get(160 - 108 - 20, 90), Black);  // beyond its 18-pixel half-width
     ExpectPixel(frame.Get(160 - 108, 90), Red);         // the screen panel on top
