@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -103,5 +104,17 @@ void BM_Raycast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the world with those controls and nothing pressed: the pointer pass at the
+// frame start and the controls' own per-frame work.
+void BM_WorldFrame(benchmark::State& state) {
+    Screen screen;
+    UiSystem::Install(screen.world);
+    for (auto _ : state) {
+        screen.input.BeginFrame();
+        screen.world.Step(1.0 / 60);
+    }
+}
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
