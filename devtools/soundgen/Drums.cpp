@@ -44,7 +44,7 @@ SoundBuffer Drums::Hit(Kind kind, int rate, float velocity, SynthRandom& random,
     switch (kind) {
         case Kind::Kick:
             out = buffer(0.5);
-            Membrane(out, 150.0, 46.0, 0.03, 0.22, 1.0f);
+            Membrane(out, 150.0, 46.0, 0.03, 0.22, 0.8f);
             NoiseBand(out, random, Mode::LowPass, 2500.0, 0.7, 0.0, 0.004, 0.35f);
             break;
         case Kind::Snare:

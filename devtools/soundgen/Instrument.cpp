@@ -135,9 +135,9 @@ void Instrument::Render(Kind kind, const NoteEvent& note, SoundBuffer& out, Synt
         double x = 0.0;
         switch (kind) {
             case Kind::PadSaw: {
-                x = (a.Next(f * 0.996) + b.Next(f * 1.004) + c.Next(f)) / 3.0 + 0.3 * sine.Next(f * 0.5);
+                x = (a.Next(f * 0.996) + b.Next(f * 1.004) + c.Next(f)) / 3.0 + 0.08 * sine.Next(f * 0.5);
                 double lfo = 1.0 + 0.15 * std::sin(TwoPi * 0.21 * t + lfoPhase);
-                low.Set(std::min(f * 3.5 + 500.0, 3200.0) * lfo, 0.6);
+                low.Set(std::min(f * 4.0 + 800.0, 4500.0) * lfo, 0.6);
                 x = low.Process(float(x));
                 break;
             }
@@ -167,7 +167,7 @@ void Instrument::Render(Kind kind, const NoteEvent& note, SoundBuffer& out, Synt
                 double vibDepth = 0.006 * std::clamp((t - 0.25) / 0.3, 0.0, 1.0);
                 double fv = f * (1.0 + vibDepth * std::sin(TwoPi * 5.2 * t + lfoPhase));
                 x = 0.6 * square.Next(fv) + 0.3 * a.Next(fv);
-                low.Set(std::min(f * 3.0 + 900.0, 5000.0), 0.7);
+                low.Set(std::min(f * 4.0 + 1200.0, 6500.0), 0.7);
                 x = low.Process(float(x));
                 break;
             }
@@ -189,14 +189,14 @@ void Instrument::Render(Kind kind, const NoteEvent& note, SoundBuffer& out, Synt
             }
             case Kind::StringsShort: {
                 x = 0.5 * a.Next(f * 0.997) + 0.5 * b.Next(f * 1.003);
-                low.Set(std::min(f * 5.0 + 400.0, 2800.0), 0.6);
+                low.Set(std::min(f * 6.0 + 600.0, 4000.0), 0.6);
                 x = low.Process(float(x));
                 break;
             }
             case Kind::StringsLong: {
                 double fv = f * (1.0 + 0.003 * std::sin(TwoPi * 5.0 * t + lfoPhase));
                 x = (a.Next(fv * 0.996) + b.Next(fv * 1.004) + c.Next(fv)) / 3.0;
-                low.Set(std::min(f * 4.0 + 600.0, 3200.0), 0.6);
+                low.Set(std::min(f * 5.0 + 800.0, 4500.0), 0.6);
                 x = low.Process(float(x));
                 break;
             }

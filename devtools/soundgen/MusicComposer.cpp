@@ -160,11 +160,11 @@ public:
         for (Bus& bus : buses) bus.sound = SoundBuffer(MusicComposer::SampleRate, length);
         buses[PadBus].gain = 0.17f;
         buses[PadBus].send = 0.6f;
-        buses[BassBus].gain = 0.5f;
+        buses[BassBus].gain = 0.32f;
         buses[BassBus].send = 0.05f;
-        buses[ArpBus].gain = 0.17f;
+        buses[ArpBus].gain = 0.2f;
         buses[ArpBus].send = 0.45f;
-        buses[LeadBus].gain = 0.3f;
+        buses[LeadBus].gain = 0.32f;
         buses[LeadBus].send = 0.4f;
         buses[HarmonyBus].gain = 0.13f;
         buses[HarmonyBus].send = 0.45f;
@@ -445,10 +445,16 @@ private:
         Reverb room(rate, size, 0.4f);
         dry.Mix(room.Process(send), 0, style.reverb * 0.8f);
 
-        // Keep the lowest rumble and the top octave out: cleaner and kinder to small speakers.
+        // Keep the lowest rumble and the top octave out (cleaner, kinder to small speakers) and
+        // lift the presence range a little, so the mix is clear rather than muffled.
         StateVariableFilter highPass(StateVariableFilter::Mode::HighPass, rate, 32.0, 0.707);
         StateVariableFilter lowPass(StateVariableFilter::Mode::LowPass, rate, 12000.0, 0.707);
-        for (float& s : dry.Samples()) s = lowPass.Process(highPass.Process(s));
+        StateVariableFilter presence(StateVariableFilter::Mode::HighPass, rate, 2500.0, 0.6);
+        for (float& s : dry.Samples()) {
+            float x = highPass.Process(s);
+            x += 0.5f * presence.Process(x);
+            s = lowPass.Process(x);
+        }
 
         dry.FoldIntoLoop(std::size_t(std::llround(loopSeconds * rate)));
         return dry;
