@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/SteamVersion.h"
+
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -34,12 +36,40 @@ void DataManager::Start() {
 void DataManager::Startup() {
     status_ = ManagerStatus::Initializing;
 
+    // ---- games service and rewarded ads, before the player records: the ad client, the cloud
+    // uploads of the records, the achievement flags ----
+    try {
+        AdsInit();
+    } catch (const std::exception& error) {
+        Log::Warning(std::string("rewarded ads not started: ") + error.what());
+    }
+    InitGamesService();
+    LoadAchivementsOpen();
+    // ---- end of games service and rewarded ads, before the player records ----
+
     // ---- player records: the player's settings, the level progress (merging new levels and
     // difficulties), the upgrade states ----
     LoadUserData();
     LoadUserDataLevels();
     LoadUserDataUpgradeStatus();
     // ---- end of player records ----
+
+    // ---- games service and rewarded ads, after the player records: sign-in, the ad slots ----
+    if (UserData.GamesService) {
+        if (!SteamVersion::isSteamVersion) {
+            try {
+                SignIn();
+            } catch (const std::exception& error) {
+                Log::Warning(std::string("games service sign-in not started: ") + error.what());
+            }
+        }
+    } else {
+        CloudStatus_UserData = CLOUD_STATUS::UNKNOWN;
+        CloudStatus_UserDataLevels = CLOUD_STATUS::UNKNOWN;
+    }
+    LoadAdsData();
+    SaveAdsData();
+    // ---- end of games service and rewarded ads, after the player records ----
 
     Time::SetTimeScale(1);
     GameObject::DontDestroyOnLoad(gameObject());
