@@ -192,8 +192,14 @@ void Upload(DataManager& dm, Kind kind) {
         std::vector<std::uint8_t> bytes;
         try {
             update.description = ShortDate(owner->CurrentCultureName);
+            const std::string name = Name(*owner, kind);
             std::string firstStart = Resources::LoadText(Asset(*owner, kind)).value_or(std::string());
-            std::string text = owner->LoadPrefs(Name(*owner, kind), firstStart);
+            bool stored = owner->CheckPrefs(name);
+            std::string text = owner->LoadPrefs(name, firstStart);
+            // A stored document that failed its digest check has been put aside; the first-start
+            // document in its place must not overwrite the player's cloud copy.
+            if (stored && !owner->CheckPrefs(name))
+                return Fail(*owner, kind, "upload refused: the stored document failed its digest check");
             bytes.assign(text.begin(), text.end());
             update.playedTime = PlayedTimeNow();
         } catch (const std::exception& error) {

@@ -243,6 +243,18 @@ TEST_F(CloudCopyTest, AFailedUploadLeavesTheMarkerAtMinusOne) {
     EXPECT_NE(dm->UserData.Coins, 9);
 }
 
+TEST_F(CloudCopyTest, AStoredDocumentWithAWrongDigestIsNotUploaded) {
+    StartSignedInWithEmptyCloud();
+    dm->ModifyUserData = true;
+    dm->SaveUserData(true);
+    // Changed behind the game's back between its save and the upload.
+    store.SetString("UserData.xml", PlayerDocumentWithCoins(999999));
+    Frames(3);
+    EXPECT_EQ(dm->CloudStatus_UserData, CLOUD_STATUS::ERROR);
+    EXPECT_TRUE(games->commits.empty());
+    EXPECT_EQ(store.GetInt(PlayerMarker), -1);
+}
+
 TEST_F(CloudCopyTest, AnUploadWhileNotConnectedLeavesTheMarkerSoALaterSignInRestores) {
     MakeHub();
     games->signInAnswer = std::nullopt;  // the sign-in never answers: offline
