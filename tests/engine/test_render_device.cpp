@@ -1,0 +1,345 @@
+#include "engine/render/RenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
+
+namespace {
+
+// A texture whose left half is red and right half green, top row to bottom row the same.
+std::shared_ptr<Texture> HalfAndHalf(int w, int h) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.At(x, y) = x < w / 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
+    return Texture::Create(std::move(image));
+}
+
+std::shared_ptr<Texture> Plain(Pixel p, int w = 8, int h = 8) { return Texture::Create(Image(w, h, p)); }
+
+void ExpectPixel(const Image& frame, int x, int y, Pixel expected, int tolerance = 2) {
+    Pixel p = frame.Get(x, y);
+    SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y << " is " << int(p.r) << "," << int(p.g) << ","
+                                    << int(p.b) << "," << int(p.a));
+    EXPECT_NEAR(p.r, expected.r, tolerance);
+    EXPECT_NEAR(p.g, expected.g, tolerance);
+    EXPECT_NEAR(p.b, expected.b, tolerance);
+}
+
+const Pixel Red{255, 0, 0, 255}, Green{0, 255, 0, 255}, Blue{0, 0, 255, 255};
+
+// Every offscreen backend must draw the same pictures.
+class OffscreenDevice : public testing::TestWithParam<std::string> {
+protected:
+    std::unique_ptr<RenderDevice> Make(int w, int h) {
+        if (GetParam() == "sdl") return SdlRenderDevice::CreateOffscreen(w, h);
+        if (GetParam() == "software1") return std::make_unique<SoftwareRenderDevice>(w, h, 1);
+        return std::make_unique<SoftwareRenderDevice>(w, h, 4);
+    }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Backends, OffscreenDevice, testing::Values("sdl", "software1", "software4"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(RenderDevice, OffscreenNeedsNoDisplay) {
+    // Even with the display variable pointing at nothing, the offscreen device draws.
+    const char* display = std::getenv("DISPLAY");
+    std::string saved = display ? display : "";
+    setenv("DISPLAY", ":987", 1);
+    std::unique_ptr<RenderDevice> devices[2] = {RenderDevice::CreateOffscreen(64, 32), SdlRenderDevice::CreateOffscreen(64, 32)};
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    else unsetenv("DISPLAY");
+    for (auto& device : devices) {
+        ASSERT_TRUE(device);
+        SCOPED_TRACE(device->RendererName());
+        EXPECT_FALSE(device->IsWindow());
+        EXPECT_EQ(device->OutputWidth(), 64);
+        EXPECT_EQ(device->OutputHeight(), 32);
+        device->BeginFrame(Color::Bytes(10, 20, 30));
+        device->EndFrame();
+        ExpectPixel(device->ReadLastFrame(), 5, 5, {10, 20, 30, 255}, 0);
+    }
+}
+
+TEST_P(OffscreenDevice, QuadLandsOnItsScreenRectangle) {
+    auto device = Make(200, 100);
+    ASSERT_TRUE(device);
+    auto red = Plain(Red);
+    device->BeginFrame(Color::Bytes(0, 0, 255));
+    Quad quad;
+    quad.position = {50, 40};  // the top-left corner, with the pivot there
+    quad.pivot = {0, 1};
+    quad.size = {60, 20};
+    device->DrawQuad(red.get(), {0, 0, 8, 8}, quad);
+    device->EndFrame();
+    Image frame = device->ReadLastFrame();
+    ASSERT_EQ(frame.Width(), 200);
+    struct Probe { int x, y; Pixel expected; };
+    for (Probe p : {Probe{51, 41, Red}, Probe{108, 58, Red}, Probe{80, 50, Red}, Probe{48, 50, Blue},
+                    Probe{112, 50, Blue}, Probe{80, 38, Blue}, Probe{80, 62, Blue}, Probe{5, 95, Blue}}) {
+        ExpectPixel(frame, p.x, p.y, p.expected);
+    }
+}
+
+TEST_P(OffscreenDevice, TintAndAlphaBlendOverTheClearColour) {
+    auto device = Make(100, 100);
+    ASSERT_TRUE(device);
+    auto white = Plain({255, 255, 255, 255});
+    auto halfRed = Plain({255, 0, 0, 128});
+    device->BeginFrame(Color::Bytes(0, 0, 255));
+    Quad quad;
+    quad.size = {40, 40};
+    quad.position = {25, 25};
+    quad.tint = Color(0, 1, 0, 1);  // white tinted green
+    device->DrawQuad(white.get(), {0, 0, 8, 8}, quad);
+    quad.position = {75, 25};
+    quad.tint = Color::White();  // half-transparent red over blue
+    device->DrawQuad(halfRed.get(), {0, 0, 8, 8}, quad);
+    quad.position = {25, 75};
+    quad.tint = Color(1, 1, 1, 0.5f);  // white at half alpha from the tint
+    device->DrawQuad(white.get(), {0, 0, 8, 8}, quad);
+    device->EndFrame();
+    Image frame = device->ReadLastFrame();
+    ExpectPixel(frame, 25, 25, Green);
+    ExpectPixel(frame, 75, 25, {128, 0, 127, 255}, 3);
+    ExpectPixel(frame, 25, 75, {128, 128, 255, 255}, 3);
+    ExpectPixel(frame, 75, 75, Blue);
+}
+
+TEST_P(OffscreenDevice, FlipMirrorsThePictureInPlace) {
+    auto device = Make(100, 50);
+    ASSERT_TRUE(device);
+    auto texture = HalfAndHalf(16, 16);
+    Sprite sprite = Sprite::Whole(texture);
+    struct Case { const char* name; bool flipX; float angle; Pixel left, right; };
+    for (Case c : {Case{"plain", false, 0, Red, Green}, Case{"flipped", true, 0, Green, Red},
+                   Case{"half turn", false, 180, Green, Red}, Case{"flipped half turn", true, 180, Red, Green}}) {
+        SCOPED_TRACE(c.name);
+        device->BeginFrame(Color::Black());
+        // 16 pixels scaled by 2: the sprite covers 34..66 around its centre at 50, 25.
+        device->DrawSprite(sprite, {50, 25}, c.angle, {2, 2}, Color::White(), c.flipX);
+        device->EndFrame();
+        Image frame = device->ReadLastFrame();
+        ExpectPixel(frame, 40, 25, c.left);
+        ExpectPixel(frame, 60, 25, c.right);
+        ExpectPixel(frame, 30, 25, {0, 0, 0, 255});
+    }
+}
+
+TEST_P(OffscreenDevice, QuarterTurnIsCounterClockwiseOnScreen) {
+    auto device = Make(100, 100);
+    ASSERT_TRUE(device);
+    Sprite sprite = Sprite::Whole(HalfAndHalf(16, 16));
+    device->BeginFrame(Color::Black());
+    device->DrawSprite(sprite, {50, 50}, 90, {2, 2});
+    device->EndFrame();
+    Image frame = device->ReadLastFrame();
+    // The red left half turns a quarter counter-clockwise: to the bottom of the screen.
+    ExpectPixel(frame, 50, 60, Red);
+    ExpectPixel(frame, 50, 40, Green);
+}
+
+TEST_P(OffscreenDevice, ClipHidesWhatLiesOutside) {
+    auto device = Make(100, 100);
+    ASSERT_TRUE(device);
+    device->BeginFrame(Color::Black());
+    device->PushClip({20, 20, 40, 40});
+    device->PushClip({40, 0, 100, 100});  // intersects with the first: 40..60
+    device->FillRect({0, 0, 100, 100}, Color::Red());
+    device->PopClip();
+    device->PopClip();
+    device->FillRect({90, 90, 10, 10}, Color::Green());
+    device->EndFrame();
+    Image frame = device->ReadLastFrame();
+    ExpectPixel(frame, 50, 30, Red);
+    ExpectPixel(frame, 30, 30, {0, 0, 0, 255});
+    ExpectPixel(frame, 50, 70, {0, 0, 0, 255});
+    ExpectPixel(frame, 95, 95, Green);
+}
+
+TEST_P(OffscreenDevice, BatchesOneTextureAndKeepsDrawingOrder) {
+    auto device = Make(100, 100);
+    ASSERT_TRUE(device);
+    auto red = Plain(Red), green = Plain(Green);
+    device->BeginFrame(Color::Black());
+    Quad quad;
+    quad.size = {20, 20};
+    for (int i = 0; i < 4; ++i) {
+        quad.position = {15.f + i * 20, 50};
+        device->DrawQuad(red.get(), {0, 0, 8, 8}, quad);
+    }
+    // Green over the second red square, drawn later, must stay on top.
+    quad.position = {35, 50};
+    device->DrawQuad(green.get(), {0, 0, 8, 8}, quad);
+    device->EndFrame();
+    EXPECT_EQ(device->LastFrameStats().drawCalls, 2);
+    EXPECT_EQ(device->LastFrameStats().triangles, 10);
+    Image frame = device->ReadLastFrame();
+    ExpectPixel(frame, 15, 50, Red);
+    ExpectPixel(frame, 35, 50, Green);
+}
+
+TEST(RenderDevice, UploadsAreDroppedWithTheirTexture) {
+    auto device = SdlRenderDevice::CreateOffscreen(32, 32);
+    ASSERT_TRUE(device);
+    auto texture = Plain(Red);
+    device->BeginFrame(Color::Black());
+    device->DrawSprite(Sprite::Whole(texture), {16, 16});
+    device->EndFrame();
+    EXPECT_EQ(device->UploadedTextureCount(), 1);
+    // A changed texture is uploaded again.
+    texture->SetPixels(Image(8, 8, Green));
+    device->BeginFrame(Color::Black());
+    device->DrawSprite(Sprite::Whole(texture), {16, 16});
+    device->EndFrame();
+    ExpectPixel(device->ReadLastFrame(), 16, 16, Green);
+    texture.reset();
+    device->BeginFrame(Color::Black());
+    device->EndFrame();
+    EXPECT_EQ(device->UploadedTextureCount(), 0);
+}
+
+TEST_P(OffscreenDevice, OneTextureDrawsOnTwoDevices) {
+    auto first = Make(32, 32);
+    auto second = Make(48, 48);
+    ASSERT_TRUE(first && second);
+    Sprite sprite = Sprite::Whole(Plain(Red));
+    for (RenderDevice* device : {first.get(), second.get()}) {
+        device->BeginFrame(Color::Black());
+        device->DrawSprite(sprite, {16, 16});
+        device->EndFrame();
+        ExpectPixel(device->ReadLastFrame(), 16, 16, Red);
+    }
+}
+
+TEST_P(OffscreenDevice, BadIndicesAreDroppedNotRead) {
+    Log::SetQuiet(true);
+    auto device = Make(32, 32);
+    ASSERT_TRUE(device);
+    int errors = Log::ErrorCount();
+    Vertex vertices[3] = {{{0, 0}, Color::Red(), {}}, {{32, 0}, Color::Red(), {}}, {{0, 32}, Color::Red(), {}}};
+    int indices[6] = {0, 1, 2, 0, 2, 7};
+    device->BeginFrame(Color::Black());
+    device->DrawTriangles(nullptr, vertices, indices);
+    device->EndFrame();
+    Log::SetQuiet(false);
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    EXPECT_EQ(device->LastFrameStats().triangles, 1);
+}
+
+TEST_P(OffscreenDevice, WritesTheFrameAsPng) {
+    auto device = Make(40, 30);
+    ASSERT_TRUE(device);
+    device->BeginFrame(Color::Bytes(0, 0, 255));
+    device->FillRect({10, 10, 10, 10}, Color::Red());
+    device->EndFrame();
+    std::string path = (std::filesystem::temp_directory_path() / "td_render_device_frame.png").string();
+    ASSERT_TRUE(device->SaveLastFramePng(path));
+    Image back = Image::Load(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(back.Width(), 40);
+    ASSERT_EQ(back.Height(), 30);
+    ExpectPixel(back, 15, 15, Red, 0);
+    ExpectPixel(back, 5, 5, Blue, 0);
+}
+
+TEST(RenderDevice, WindowWhereThereIsADisplay) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    struct Case { const char* name; bool software; bool ownRasteriser; };
+    for (Case c : {Case{"hardware where there is one", false, false}, Case{"software", true, false},
+                   Case{"engine rasteriser", false, true}}) {
+        SCOPED_TRACE(c.name);
+        WindowSettings settings;
+        settings.vsync = false;
+        settings.software = c.software;
+        settings.ownRasteriser = c.ownRasteriser;
+        auto device = RenderDevice::OpenWindow(settings);
+        ASSERT_TRUE(device);
+        EXPECT_TRUE(device->IsWindow());
+        EXPECT_EQ(device->OutputWidth(), 1280);
+        EXPECT_EQ(device->OutputHeight(), 720);
+        device->SetCaptureFrames(true);
+        auto texture = HalfAndHalf(16, 16);
+        device->BeginFrame(Color::Bytes(0, 0, 255));
+        device->FillRect({10, 10, 100, 100}, Color::Red());
+        device->DrawSprite(Sprite::Whole(texture), {400, 300}, 90, {4, 4});
+        device->EndFrame();
+        Image frame = device->ReadLastFrame();
+        ASSERT_FALSE(frame.Empty());
+        ExpectPixel(frame, 50, 50, Red);
+        ExpectPixel(frame, 300, 500, Blue);
+        ExpectPixel(frame, 400, 320, Red);
+        ExpectPixel(frame, 400, 280, Green);
+    }
+}
+
+TEST_P(OffscreenDevice, TurnedHalfTransparentQuadHasNoSeam) {
+    auto device = Make(100, 100);
+    ASSERT_TRUE(device);
+    auto white = Plain({255, 255, 255, 255});
+    device->BeginFrame(Color::Black());
+    Quad quad;
+    quad.position = {50, 50};
+    quad.size = {60, 60};
+    quad.angle = 30;
+    quad.tint = Color(1, 1, 1, 0.5f);
+    device->DrawQuad(white.get(), {0, 0, 8, 8}, quad);
+    device->EndFrame();
+    Image frame = device->ReadLastFrame();
+    // Every covered pixel was blended once: no brighter line along the shared diagonal.
+    int brightest = 0, covered = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            int r = frame.At(x, y).r;
+            if (r > 0) ++covered;
+            brightest = std::max(brightest, r);
+        }
+    EXPECT_GT(covered, 3000);
+    EXPECT_LE(brightest, 130);
+}
+
+TEST_P(OffscreenDevice, VertexColoursAreInterpolated) {
+    auto device = Make(100, 10);
+    ASSERT_TRUE(device);
+    device->BeginFrame(Color::Black());
+    Vertex v[4] = {{{0, 0}, Color::Red(), {}}, {{100, 0}, Color(0, 0, 1, 1), {}},
+                   {{100, 10}, Color(0, 0, 1, 1), {}}, {{0, 10}, Color::Red(), {}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    device->DrawTriangles(nullptr, v, idx);
+    device->EndFrame();
+    Image frame = device->ReadLastFrame();
+    EXPECT_GT(frame.At(2, 5).r, 240);
+    EXPECT_GT(frame.At(97, 5).b, 240);
+    EXPECT_NEAR(frame.At(50, 5).r, 128, 8);
+    EXPECT_NEAR(frame.At(50, 5).b, 128, 8);
+}
+
+TEST(SoftwareRenderDevice, SamePictureWhateverTheThreads) {
+    SoftwareRenderDevice one(320, 200, 1), many(320, 200, 6);
+    EXPECT_EQ(one.ThreadCount(), 1);
+    EXPECT_EQ(many.ThreadCount(), 6);
+    auto texture = HalfAndHalf(16, 16);
+    Sprite sprite = Sprite::Whole(texture);
+    for (SoftwareRenderDevice* device : {&one, &many}) {
+        device->BeginFrame(Color::Bytes(20, 30, 40));
+        for (int i = 0; i < 200; ++i)
+            device->DrawSprite(sprite, {float((i * 37) % 320), float((i * 53) % 200)}, i * 7.f, {1.5f, 1.5f},
+                               Color(1, 1, 1, 0.3f + 0.7f * ((i % 5) / 4.f)));
+        device->PushClip({40, 40, 100, 60});
+        device->FillRect({0, 0, 320, 200}, Color(0, 1, 0, 0.25f));
+        device->PopClip();
+        device->EndFrame();
+    }
+    Image a = one.ReadLastFrame(), b = many.ReadLastFrame();
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (!(a.At(x, y) == b.At(x, y))) ++differing;
+    EXPECT_EQ(differing, 0);
+}
