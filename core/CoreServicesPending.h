@@ -1,12 +1,12 @@
 #pragma once
 // Stand-ins, for the services code of the data manager, of shared pieces that are being written
 // beside it: the coin balance and level numbers of the data manager's helpers, the remote
-// analytics switches, the aspect-ratio function and the shop's coin label. Each call goes to the
-// real one once it exists, and this file is removed.
+// analytics switches and the shop's coin caption. Each call goes to the real one once it exists,
+// and this file is removed.
 #include <string>
 
 #include "core/DataManager.h"
-#include "engine/Math.h"
+#include "core/EngineShop.h"
 
 struct PendingAnalitycsConfig {
     std::string remote_config_version;
@@ -41,9 +41,8 @@ inline int PendingGetLevelNumber(const DataManager& dm, const std::string& level
     return count;
 }
 
-// The smallest whole multiple n of the screen's proportion that is a whole number to two decimals:
-// (16, 9) for 1920 × 1080.
-Vec2 PendingAspectRatio(int x, int y);
 
-// Refreshes the coin label of the level's shop, once the shop has one.
-inline void PendingUpdateShopCoins() {}
+// The shop's coin caption (EngineShop::UpdateUI_Coins) comes with the shop's goods.
+inline void PendingUpdateShopCoins(EngineShop& shop) {
+    (void)shop;
+}

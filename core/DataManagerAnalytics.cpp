@@ -1,6 +1,6 @@
-#include <cmath>
 #include <string_view>
 
+#include "core/AspectRatio.h"
 #include "core/CoreServicesPending.h"
 #include "core/DataManager.h"
 #include "engine/Format.h"
@@ -13,32 +13,12 @@ bool Contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
 }
 
-// Rounds to the nearest value with two decimals, halves to the even digit.
-double RoundTwoDecimals(double value) {
-    return std::nearbyint(value * 100.0) / 100.0;
-}
-
 }  // namespace
-
-Vec2 PendingAspectRatio(int x, int y) {
-    if (x <= 0 || y <= 0) return {0, 1};
-    const float ratio = static_cast<float>(x) / static_cast<float>(y);
-    // Every proportion of two screen sides is found long before this; the bound only guards
-    // against a search without end.
-    constexpr int MaxSteps = 1000;
-    for (int n = 1; n <= MaxSteps; ++n) {
-        const float v = ratio * static_cast<float>(n);
-        const double twoDecimals = RoundTwoDecimals(v);
-        if (twoDecimals == std::nearbyint(static_cast<double>(v)))
-            return {static_cast<float>(twoDecimals), static_cast<float>(n)};
-    }
-    return {static_cast<float>(RoundTwoDecimals(ratio)), 1};
-}
 
 void DataManager::SetUserPropertiesFirstStart() {
     SettingsStore& store = SettingsStore::Current();
     const DeviceFacts& facts = Services::Current().Device().Facts();
-    const Vec2 aspect = PendingAspectRatio(facts.screenWidth, facts.screenHeight);
+    const Vec2 aspect = AspectRatio::GetAspectRatio(facts.screenWidth, facts.screenHeight);
 
     AnalyticsProperties properties = AnalyticsProperties::object();
     properties["Language"] = store.GetString(DataManagerDefine::STR_LANGUAGE_SELECTED, "English");

@@ -5,6 +5,7 @@
 
 #include "core/CoreServicesPending.h"
 #include "core/DataManager.h"
+#include "core/EngineShop.h"
 #include "core/Managers.h"
 #include "core/PushCommandSettings.h"
 #include "core/PushCommandSignature.h"
@@ -127,7 +128,7 @@ void DataManager::HandleNotificationOpened(const PushNotification& result) {
                 if (taken > 0) ReportCoins(*dm, taken, false);
             }
         }
-        if (Managers::engineShop) PendingUpdateShopCoins();
+        if (EngineShop* shop = Managers::engineShop.Get()) PendingUpdateShopCoins(*shop);
     } catch (const std::exception& error) {
         // What was done stays done; the push client never hears of it.
         Log::Warning(std::string("push notification not handled to its end: ") + error.what());

@@ -105,25 +105,6 @@ TEST_F(AnalyticsReportsTest, TheLanguageIsEnglishUntilOneIsChosen) {
     EXPECT_EQ(analytics->userPropertySets[0]["Language"], "English");
 }
 
-TEST(AspectRatio, GivesTheSmallestWholeProportion) {
-    struct Case {
-        int x, y;
-        float ax, ay;
-    };
-    for (const Case& c : {Case{1920, 1080, 16, 9}, Case{1280, 800, 8, 5}, Case{2340, 1080, 13, 6}, Case{1, 1, 1, 1},
-                          Case{1024, 768, 4, 3}, Case{0, 5, 0, 1}, Case{5, 0, 0, 1}, Case{1920, -1080, 0, 1},
-                          Case{-4, 3, 0, 1}}) {
-        SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
-        Vec2 aspect = PendingAspectRatio(c.x, c.y);
-        EXPECT_EQ(aspect.x, c.ax);
-        EXPECT_EQ(aspect.y, c.ay);
-    }
-    // A proportion with no small whole multiple still ends.
-    Vec2 odd = PendingAspectRatio(1000003, 999983);
-    EXPECT_GE(odd.y, 1);
-    EXPECT_LE(odd.y, 1000);
-}
-
 TEST_F(AnalyticsReportsTest, TheDeviceMapShortensTheSystemModelAndGraphicsTexts) {
     struct Case {
         const char* os;
