@@ -223,7 +223,8 @@ public:
     // ---- push commands and coins ----
     // A push notification asked for the support panel; the main menu clears it.
     static inline bool OpenSupportUI = false;
-    // Obeys an opened notification once: the support request and signed coin commands.
+    // Obeys an opened notification once: the support request, and coin commands that carry their
+    // signature (core/PushCommandSignature.h).
     static void HandleNotificationOpened(const PushNotification& result);
     // A notification that arrives while the game runs: nothing to do.
     static void HandleNotificationReceived(const PushNotification& notification);

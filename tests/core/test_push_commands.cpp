@@ -1,4 +1,5 @@
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,14 @@ TEST(PushCommandSignature, IsTheHmacSha256OfTheCommandKeyAndValue) {
 
 TEST(PushCommandSettings, TheBuildGivesTwoCommandKeysOfTheirFormAndASigningKey) {
     const PushCommandSettings& settings = PushCommandSettings::Build();
-    const std::regex form("[a-z]{4}[0-9]{9}");
-    EXPECT_TRUE(std::regex_match(settings.addCoinsKey, form));
-    EXPECT_TRUE(std::regex_match(settings.subCoinsKey, form));
+    auto ofTheForm = [](const std::string& key) {
+        auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        return key.size() == 13 && std::all_of(key.begin(), key.begin() + 4, lower) &&
+               std::all_of(key.begin() + 4, key.end(), digit);
+    };
+    EXPECT_TRUE(ofTheForm(settings.addCoinsKey));
+    EXPECT_TRUE(ofTheForm(settings.subCoinsKey));
     EXPECT_NE(settings.addCoinsKey, settings.subCoinsKey);
     EXPECT_GE(settings.signingKey.size(), 32u);
     EXPECT_EQ(&DataManager::PUSH_FOR_ADD_COINS(), &settings.addCoinsKey);
