@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/SteamVersion.h"
-
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -36,13 +35,22 @@ void DataManager::Start() {
 void DataManager::Startup() {
     status_ = ManagerStatus::Initializing;
 
-    // ---- games service and rewarded ads, before the player records: the ad client, the cloud
-    // uploads of the records, the achievement flags ----
+    // ---- games service and rewarded ads: the ad client ----
     try {
         AdsInit();
     } catch (const std::exception& error) {
         Log::Warning(std::string("rewarded ads not started: ") + error.what());
     }
+    // ---- end of the ad client ----
+
+    // ---- language table, the four data tables (each after its digest check), upgrade tree ----
+    LoadTablesAtStartup();
+    // ---- end of tables ----
+
+    Time::SetTimeScale(1);
+
+    // ---- games service and rewarded ads, before the player records: the cloud uploads of the
+    // records, the achievement flags ----
     InitGamesService();
     LoadAchivementsOpen();
     // ---- end of games service and rewarded ads, before the player records ----
@@ -71,7 +79,11 @@ void DataManager::Startup() {
     SaveAdsData();
     // ---- end of games service and rewarded ads, after the player records ----
 
-    Time::SetTimeScale(1);
+    // ---- volumes of the player's settings ----
+    SetSoundVolume(UserData.SoundVolume);
+    SetMusicVolume(UserData.MusicVolume);
+    // ---- end of volumes ----
+
     GameObject::DontDestroyOnLoad(gameObject());
     Application::SetTargetFrameRate(UserData.Enable60FPS ? 60 : 30);
     status_ = ManagerStatus::Started;

@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "core/AspectRatio.h"
-#include "core/CoreServicesPending.h"
+#include "core/RemoteConfigApp.h"
 #include "core/DataManager.h"
 #include "engine/Format.h"
 #include "engine/SettingsStore.h"
@@ -23,7 +23,7 @@ void DataManager::SetUserPropertiesFirstStart() {
     AnalyticsProperties properties = AnalyticsProperties::object();
     properties["Language"] = store.GetString(DataManagerDefine::STR_LANGUAGE_SELECTED, "English");
     properties["Aspect ratio"] = FormatInvariant("({0:F1}, {1:F1})", aspect.x, aspect.y);
-    properties[EngineDefine::TOTAL_COINS] = PendingGetCoins(*this);
+    properties[EngineDefine::TOTAL_COINS] = GetCoins();
     properties[EngineDefine::TOTAL_WINS] = ToStringInvariant(store.GetInt(EngineDefine::TOTAL_WINS));
     properties[EngineDefine::TOTAL_LOSSES] = ToStringInvariant(store.GetInt(EngineDefine::TOTAL_LOSSES));
     properties[EngineDefine::TOTAL_PLAYING_TIME_MIN] = ToStringInvariant(store.GetInt(EngineDefine::TOTAL_PLAYING_TIME_MIN));
@@ -37,7 +37,7 @@ void DataManager::SetUserPropertiesFirstStart() {
     properties["System memory size"] = ToStringInvariant(facts.systemMemoryMB);
 
     // With the switch off nothing is sent and nothing marked: the next start builds them again.
-    if (!PendingRemoteConfig::AnalitycsConfig.up_UserProperties_FirstStart) return;
+    if (!RemoteConfigApp::AnalitycsConfig.up_UserProperties_FirstStart) return;
     Services::Current().Analytics().SetUserProperties(properties);
     store.SetInt(EngineDefine::SET_USER_PROPERTIES_FIRST_START, 1);
     store.Save();
@@ -48,7 +48,7 @@ std::string DataManager::GetSupportData() const {
     std::string text;
     if (!AnalyticsID.empty()) text += "analytics_id: " + AnalyticsID + " | ";
     if (!PushPlayerID.empty()) text += "push_player_id: " + PushPlayerID + " | ";
-    text += "value: " + ToStringInvariant(PendingGetCoins(*this)) + " | ";
+    text += "value: " + ToStringInvariant(GetCoins()) + " | ";
     text += "version " + facts.applicationVersion + " build " + ToStringInvariant(facts.buildCode) + " | ";
     text += "os: " + facts.operatingSystem + " | ";
     text += "video_ram = " + ToStringInvariant(facts.graphicsMemoryMB) + " | ";

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/CoreServicesPending.h"
+#include "core/RemoteConfigApp.h"
 #include "core/DataManager.h"
 #include "core/DictionaryDocument.h"
 #include "core/SteamVersion.h"
@@ -285,14 +285,14 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
         std::optional<DataManager::LevelReport> level;
         if (DataManager::CurrentLevelReport) level = DataManager::CurrentLevelReport();
         if (!level) return;
-        levelNumber = PendingGetLevelNumber(dm, level->levelName);
+        levelNumber = dm.GetLevelNumber(level->levelName);
         difficulty = dm.UserData.SelectedDifficulty;
         const std::string n = ToStringInvariant(levelNumber);
         properties["Level number"] = levelNumber;
         properties["Difficulty"] = difficulty;
         properties["AchivementsId"] = achivementsId;
         properties["Total money"] = level->money;
-        properties["Total coins"] = PendingGetCoins(dm);
+        properties["Total coins"] = dm.GetCoins();
         properties["Attempts WaveStart"] = store.GetInt(FormatInvariant("WaveStart {0} Level {1}", level->currentWave, levelNumber));
         properties["Attempts_LevelStart"] = store.GetInt("StartGame Level " + n);
         properties["Attempts_LevelFail"] = store.GetInt("GameOver Level " + n);
@@ -300,7 +300,7 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
         properties["Attempts_LevelQuit"] = store.GetInt("Restart Level " + n);
         properties["Attempts_LevelExit"] = store.GetInt("Exit Level " + n);
         properties["Attempts_LevelComplete"] = store.GetInt("GameVictory Level " + n);
-        properties["remote_config_version"] = PendingRemoteConfig::AnalitycsConfig.remote_config_version;
+        properties["remote_config_version"] = RemoteConfigApp::AnalitycsConfig.remote_config_version;
         properties["Version"] = Services::Current().Device().Facts().applicationVersion;
         levelStartTime = level->levelStartTime;
     } catch (const std::exception& error) {
@@ -312,7 +312,7 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
         double seconds = Time::realtimeSinceStartup() - static_cast<double>(levelStartTime);
         properties["Duration"] = static_cast<float>(std::nearbyint(seconds));
         properties["AchivementsId - Level " + ToStringInvariant(levelNumber) + " (" + difficulty + ")"] = achivementsId;
-        const PendingAnalitycsConfig& config = PendingRemoteConfig::AnalitycsConfig;
+        const RemoteConfigApp::RemoteAnalitycsEventConfig& config = RemoteConfigApp::AnalitycsConfig;
         if (config.le_AchievementUnlocked) Services::Current().Analytics().LogEvent("AchievementUnlocked", properties);
         if (config.le_engine_AchievementUnlocked)
             Services::Current().EngineAnalytics().LogEvent("AchievementUnlocked", properties);

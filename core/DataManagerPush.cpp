@@ -3,7 +3,7 @@
 #include <exception>
 #include <optional>
 
-#include "core/CoreServicesPending.h"
+#include "core/RemoteConfigApp.h"
 #include "core/DataManager.h"
 #include "core/EngineShop.h"
 #include "core/Managers.h"
@@ -46,10 +46,15 @@ Signature CheckSignature(const nlohmann::ordered_json& data, const std::string& 
                : Signature::Wrong;
 }
 
+// The shop's coin caption, once the shop shows one (EngineShop::UpdateUI_Coins comes with its goods).
+void RefreshShopCoins(EngineShop& shop) {
+    (void)shop;
+}
+
 // The analytics report of one coin command, after the balance has changed.
 void ReportCoins(DataManager& dm, int amount, bool granted) {
-    const int balance = PendingGetCoins(dm);
-    const PendingAnalitycsConfig& config = PendingRemoteConfig::AnalitycsConfig;
+    const int balance = dm.GetCoins();
+    const RemoteConfigApp::RemoteAnalitycsEventConfig& config = RemoteConfigApp::AnalitycsConfig;
     Services& services = Services::Current();
     AnalyticsProperties properties = AnalyticsProperties::object();
     properties["Acquisition type"] = "PushNotification";
@@ -117,7 +122,7 @@ void DataManager::HandleNotificationOpened(const PushNotification& result) {
                 continue;
             }
             if (grant) {
-                if (PendingGetCoins(*dm) > INT_MAX - amount) {
+                if (dm->GetCoins() > INT_MAX - amount) {
                     Log::Warning(where + ": a grant of " + std::to_string(amount) + " coins would overflow the balance; ignored");
                     continue;
                 }
@@ -128,7 +133,7 @@ void DataManager::HandleNotificationOpened(const PushNotification& result) {
                 if (taken > 0) ReportCoins(*dm, taken, false);
             }
         }
-        if (EngineShop* shop = Managers::engineShop.Get()) PendingUpdateShopCoins(*shop);
+        if (EngineShop* shop = Managers::engineShop.Get()) RefreshShopCoins(*shop);
     } catch (const std::exception& error) {
         // What was done stays done; the push client never hears of it.
         Log::Warning(std::string("push notification not handled to its end: ") + error.what());
@@ -146,7 +151,7 @@ void DataManager::PushPromptResponse(bool accepted) {
 }
 
 void DataManager::AddCoinsAndSaveUserData(int coins_value) {
-    PendingAddCoins(*this, coins_value);
+    AddCoins(coins_value);
     // Kept on this device at once; the cloud copy follows once the player is connected.
     ModifyUserData = true;
     SaveUserData(false);
@@ -154,9 +159,9 @@ void DataManager::AddCoinsAndSaveUserData(int coins_value) {
 }
 
 int DataManager::SubCoinsAndSaveUserData(int coins_value) {
-    int taken = std::clamp(PendingGetCoins(*this), 0, std::max(coins_value, 0));
+    int taken = std::clamp(GetCoins(), 0, std::max(coins_value, 0));
     if (taken == 0) return 0;
-    PendingAddCoins(*this, -taken);
+    AddCoins(-taken);
     ModifyUserData = true;
     SaveUserData(false);
     StartRoutine(SaveUserDataWaitConnected(true));

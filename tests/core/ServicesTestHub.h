@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/CoreServicesPending.h"
+#include "core/RemoteConfigApp.h"
 #include "core/DataManager.h"
 #include "core/DictionaryDocument.h"
 #include "core/Managers.h"
@@ -191,7 +191,7 @@ struct ServicesTestHub : ::testing::Test {
         DataManager::AnalyticsID.clear();
         DataManager::PushPlayerID.clear();
         DataManager::CurrentLevelReport = {};
-        PendingRemoteConfig::AnalitycsConfig = PendingAnalitycsConfig{};
+        RemoteConfigApp::ResetToDefaults();
         SteamVersion::isSteamVersion = false;
         Managers::engineShop.Reset();
     }

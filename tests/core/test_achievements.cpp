@@ -13,9 +13,9 @@ struct AchievementsTest : ServicesTestHub {
         StartDataManager();
         games->signedIn = true;
         ASSERT_TRUE(dm->isConnected());
-        PendingRemoteConfig::AnalitycsConfig.le_AchievementUnlocked = true;
-        PendingRemoteConfig::AnalitycsConfig.le_engine_AchievementUnlocked = true;
-        PendingRemoteConfig::AnalitycsConfig.remote_config_version = "rc-7";
+        RemoteConfigApp::AnalitycsConfig.le_AchievementUnlocked = true;
+        RemoteConfigApp::AnalitycsConfig.le_engine_AchievementUnlocked = true;
+        RemoteConfigApp::AnalitycsConfig.remote_config_version = "rc-7";
     }
 
     // A level running for `seconds` of real time: the second level of the progress, wave 3.
@@ -155,8 +155,8 @@ TEST_F(AchievementsTest, TheSwitchesGateEachServiceAndTheFlagIsSetAnyway) {
         SCOPED_TRACE(n);
         analytics->events.clear();
         engineAnalytics->events.clear();
-        PendingRemoteConfig::AnalitycsConfig.le_AchievementUnlocked = c.first;
-        PendingRemoteConfig::AnalitycsConfig.le_engine_AchievementUnlocked = c.engine;
+        RemoteConfigApp::AnalitycsConfig.le_AchievementUnlocked = c.first;
+        RemoteConfigApp::AnalitycsConfig.le_engine_AchievementUnlocked = c.engine;
         InLevel(1);
         std::string id = "ach_switch_" + std::to_string(n++);
         dm->DM_UnlockAchivements(id);

@@ -66,7 +66,7 @@ TEST_F(AnalyticsReportsTest, FirstStartPropertiesAreSentOnlyWithTheirSwitch) {
     EXPECT_TRUE(analytics->userPropertySets.empty());
     EXPECT_FALSE(store.HasKey(EngineDefine::SET_USER_PROPERTIES_FIRST_START));
 
-    PendingRemoteConfig::AnalitycsConfig.up_UserProperties_FirstStart = true;
+    RemoteConfigApp::AnalitycsConfig.up_UserProperties_FirstStart = true;
     store.SetString(DataManagerDefine::STR_LANGUAGE_SELECTED, "German");
     store.SetInt(EngineDefine::TOTAL_WINS, 12);
     store.SetInt(EngineDefine::TOTAL_PLAYING_TIME_MIN, 95);
@@ -99,7 +99,7 @@ TEST_F(AnalyticsReportsTest, FirstStartPropertiesAreSentOnlyWithTheirSwitch) {
 
 TEST_F(AnalyticsReportsTest, TheLanguageIsEnglishUntilOneIsChosen) {
     Start();
-    PendingRemoteConfig::AnalitycsConfig.up_UserProperties_FirstStart = true;
+    RemoteConfigApp::AnalitycsConfig.up_UserProperties_FirstStart = true;
     dm->SetUserPropertiesFirstStart();
     ASSERT_EQ(analytics->userPropertySets.size(), 1u);
     EXPECT_EQ(analytics->userPropertySets[0]["Language"], "English");

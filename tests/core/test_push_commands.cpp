@@ -236,7 +236,7 @@ TEST_F(PushCommandsTest, ACoinChangeIsSavedAtOnceAndUploadedOnceConnected) {
 }
 
 TEST_F(PushCommandsTest, EachCommandIsReportedToAnalyticsAfterTheChange) {
-    PendingAnalitycsConfig& config = PendingRemoteConfig::AnalitycsConfig;
+    RemoteConfigApp::RemoteAnalitycsEventConfig& config = RemoteConfigApp::AnalitycsConfig;
     config.le_PurchasingCoins = config.le_engine_PurchasingCoins = true;
     config.up_TOTAL_PUSH_COINS = config.up_TOTAL_COINS = true;
     config.remote_config_version = "v12";
