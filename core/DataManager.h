@@ -301,7 +301,6 @@ private:
     AudioMixer* Mixer();
 
 public:
-
     // ---- games service, cloud copy, achievements and leaderboards ----
     // The state of each player document's cloud copy.
     CLOUD_STATUS CloudStatus_UserData = CLOUD_STATUS::UNKNOWN;

@@ -1,8 +1,8 @@
 #include <string_view>
 
 #include "core/AspectRatio.h"
-#include "core/RemoteConfigApp.h"
 #include "core/DataManager.h"
+#include "core/RemoteConfigApp.h"
 #include "engine/Format.h"
 #include "engine/SettingsStore.h"
 #include "services/Services.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/RemoteConfigApp.h"
 #include "core/DataManager.h"
 #include "core/DictionaryDocument.h"
+#include "core/RemoteConfigApp.h"
 #include "core/SteamVersion.h"
 #include "core/UserDataDocument.h"
 #include "engine/Culture.h"

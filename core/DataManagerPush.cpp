@@ -3,12 +3,12 @@
 #include <exception>
 #include <optional>
 
-#include "core/RemoteConfigApp.h"
 #include "core/DataManager.h"
 #include "core/EngineShop.h"
 #include "core/Managers.h"
 #include "core/PushCommandSettings.h"
 #include "core/PushCommandSignature.h"
+#include "core/RemoteConfigApp.h"
 #include "engine/Culture.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"

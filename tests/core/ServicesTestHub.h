@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/RemoteConfigApp.h"
 #include "core/DataManager.h"
 #include "core/DictionaryDocument.h"
 #include "core/Managers.h"
+#include "core/RemoteConfigApp.h"
 #include "core/SteamVersion.h"
 #include "core/UserDataDocument.h"
 #include "engine/Application.h"
