@@ -88,7 +88,9 @@ bool DataManager::CheckTimeOutAdsVideo(const std::string& strAds, const std::str
     if (!AdsWork()) return false;
     ShowAdsType& slot = Slot(showAdsType);
     double elapsed = static_cast<double>(DateTime::Now().Ticks() - slot.BeginTicks) / DateTime::TicksPerSecond;
-    if (elapsed >= slot.MaxTimeOutSec) slot.NumberOfShowAds = 0;
+    // A last show in the future means the clock was turned back: the window is over rather than
+    // closed until the clock catches up.
+    if (elapsed < 0 || elapsed >= slot.MaxTimeOutSec) slot.NumberOfShowAds = 0;
     return slot.NumberOfShowAds < slot.MaxCountOfShowAds;
 }
 

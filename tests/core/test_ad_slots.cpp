@@ -137,6 +137,14 @@ TEST_F(AdSlotsTest, TheWindowRunsFromTheLastShow) {
     }
 }
 
+TEST_F(AdSlotsTest, AClockTurnedBackEndsTheWindow) {
+    UseAds(AdResult::Finished);
+    At(0);
+    Slot(Money) = ShowAdsType{1, t0.AddSeconds(86400).Ticks(), 1, 3540};
+    EXPECT_TRUE(dm->isShowAdsVideo("rewardedVideo", Money));
+    EXPECT_EQ(Slot(Money).NumberOfShowAds, 0);
+}
+
 TEST_F(AdSlotsTest, TheMoneyAndHealthOffersAllowOneShowPerHourAlmost) {
     UseAds(AdResult::Finished);
     At(0);
