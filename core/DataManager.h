@@ -311,18 +311,6 @@ public:
     // Achievement name -> unlocked on this device, as the flags stood at start-up.
     OrderedMap<std::string, bool> Dictionary_isAchivementsOpen;
 
-    // What the achievement report reads of the running level.
-    struct LevelReport {
-        std::string levelName;
-        int currentWave = 0;
-        int money = 0;
-        // Real time since the application started, when the level was set up.
-        float levelStartTime = 0;
-    };
-    // The running level's report; empty, or answering none, outside a level. The level engine
-    // sets it while a level runs.
-    static inline std::function<std::optional<LevelReport>()> CurrentLevelReport;
-
     // Connects the savers of the player records to the cloud copy (start-up, before the records
     // load); an upload set before is kept.
     void InitGamesService();
@@ -341,7 +329,8 @@ public:
     void DM_SubmitScore(const std::string& leaderboardId, int score);
     // Unlocks an achievement (full progress).
     void DM_UnlockAchivements(const std::string& achivementsId);
-    // Reports an achievement's progress in percent; full progress unlocks it.
+    // Reports an achievement's progress in percent; full progress unlocks it. An unlock inside a
+    // level (Managers::engineLevel) is reported to analytics and flagged once per device.
     void DM_UnlockAchivements(const std::string& achivementsId, float percent);
     void DM_ShowLeaderboard(const std::string& leaderboardId);
     void DM_ShowLeaderboard();

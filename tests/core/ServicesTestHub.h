@@ -190,7 +190,7 @@ struct ServicesTestHub : ::testing::Test {
         DataManager::OpenSupportUI = false;
         DataManager::AnalyticsID.clear();
         DataManager::PushPlayerID.clear();
-        DataManager::CurrentLevelReport = {};
+        Managers::engineLevel.Reset();
         RemoteConfigApp::ResetToDefaults();
         SteamVersion::isSteamVersion = false;
         Managers::engineShop.Reset();

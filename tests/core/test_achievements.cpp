@@ -3,6 +3,7 @@
 
 #include "core/ServicesTestHub.h"
 #include "engine/Time.h"
+#include "level/EngineLevel.h"
 
 namespace {
 
@@ -18,13 +19,21 @@ struct AchievementsTest : ServicesTestHub {
         RemoteConfigApp::AnalitycsConfig.remote_config_version = "rc-7";
     }
 
-    // A level running for `seconds` of real time: the second level of the progress, wave 3.
+    // A level running for `seconds` of real time: the second level of the progress, wave 3,
+    // 450 money.
     void InLevel(double seconds) {
-        float start = static_cast<float>(Time::realtimeSinceStartup() - seconds);
-        DataManager::CurrentLevelReport = [start] {
-            return std::optional<DataManager::LevelReport>(DataManager::LevelReport{"Level 08", 3, 450, start});
-        };
+        if (!level) {
+            GameObject* object = GameObject::Create("EngineLevel");
+            level = object->AddComponent<EngineLevel>();
+            level->CurrentLevelName = "Level 08";
+            level->CurrentWave = 3;
+            level->SetMoney(450);
+        }
+        level->LevelStartTime = static_cast<float>(Time::realtimeSinceStartup() - seconds);
+        Managers::engineLevel = level;
     }
+
+    EngineLevel* level = nullptr;
 
     std::string Flag(const std::string& id) const { return EngineDefine::ACHIVEMENTS_PREFIX + id; }
 };
@@ -135,7 +144,7 @@ TEST_F(AchievementsTest, NothingIsReportedOrFlaggedWhenTheUnlockDoesNotHappen) {
         if (c.inLevel)
             InLevel(1);
         else
-            DataManager::CurrentLevelReport = {};
+            Managers::engineLevel.Reset();
         dm->DM_UnlockAchivements(c.id, c.percent);
         hub->Update();
         EXPECT_EQ(games->reports.size(), c.reports);
