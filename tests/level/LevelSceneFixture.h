@@ -23,6 +23,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
+#include "engine/Templates.h"
 #include "engine/World.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
@@ -89,6 +90,11 @@ struct LevelSceneTest : ::testing::Test {
         scratch = std::filesystem::temp_directory_path() / ("td-level-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(scratch / "profile");
         std::filesystem::create_directories(scratch / "generated");
+        // The game's baked files (the levels' placement grids) beside the ones a test writes.
+        std::error_code copied;
+        std::filesystem::copy(Paths::GeneratedDir(), scratch / "generated",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
+                              copied);
         Paths::SetGeneratedDir(scratch / "generated");
         Resources::ClearCache();
         ServicesConfig config;
@@ -126,7 +132,7 @@ struct LevelSceneTest : ::testing::Test {
     // Registers and loads a level scene named `name` with these roads and wave file (an asset
     // written here), built like the game's level scenes.
     void LoadTestLevel(const std::string& name, const std::vector<TestRoad>& roads, const std::string& waveFile,
-                       const std::string& url = "", std::function<void(DataLevel&)> adjust = {}) {
+                       const std::string& url = "", std::function<void(DataLevel&, EngineLevel&)> adjust = {}) {
         WriteAsset("levels/" + name + "/waves", waveFile);
         SceneManager::Register(name, [=] {
             GameObject* dataObject = GameObject::Create("DataLevel");
@@ -141,19 +147,29 @@ struct LevelSceneTest : ::testing::Test {
                 road->PointsDataList = r.lanes;
                 data->ListPathLevel.push_back(road);
             }
-            if (adjust) adjust(*data);
+            EngineLevel* engine = nullptr;
             for (const char* tag : {"EngineLevel", "EngineStrike", "EngineTower", "EngineAudio", "EngineShop"}) {
                 GameObject* o = GameObject::Create(tag);
                 o->SetTag(tag);
-                if (std::string(tag) == "EngineLevel") o->AddComponent<EngineLevel>();
+                if (std::string(tag) == "EngineLevel") engine = o->AddComponent<EngineLevel>();
                 else if (std::string(tag) == "EngineStrike") o->AddComponent<EngineStrike>();
                 else if (std::string(tag) == "EngineTower") o->AddComponent<EngineTower>();
                 else if (std::string(tag) == "EngineAudio") o->AddComponent<EngineAudio>();
                 else o->AddComponent<EngineShop>();
             }
+            if (adjust) adjust(*data, *engine);
             GameObject::Create("Managers")->AddComponent<Managers>();
         });
         ASSERT_TRUE(world.LoadSceneNow(name));
+    }
+
+    // The data manager, started before the level scene loads, so a test can set the player's
+    // settings that the level reads at its start.
+    DataManager* StartDataManager() {
+        if (GameObject* kept = GameObject::FindWithTag("DataManager")) return kept->GetComponent<DataManager>();
+        GameObject* dm = Templates::Instantiate("DataManager");
+        world.Step(0.02);
+        return dm->GetComponent<DataManager>();
     }
 
     EngineLevel* level() const { return Managers::engineLevel.Get(); }
