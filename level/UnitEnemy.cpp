@@ -61,10 +61,14 @@ void UnitEnemy::Awake() {
     UnitEnemyTransform = &transform();
     UpdateCache();
     engineLevel = Managers::engineLevel.Get();
+    level_ = Managers::engineLevel;
 }
 
 void UnitEnemy::Start() {
-    if (!engineLevel) engineLevel = Managers::engineLevel.Get();
+    if (!engineLevel) {
+        engineLevel = Managers::engineLevel.Get();
+        level_ = Managers::engineLevel;
+    }
     if (engineLevel) shadowVector = engineLevel->shadowVector;
     UpdateCache();
     if (is_sprite) {
@@ -417,7 +421,7 @@ void UnitEnemy::ReleaseToPool() {
 }
 
 void UnitEnemy::ReleaseBookkeeping() {
-    EngineLevel* level = engineLevel && engineLevel->IsAlive() ? engineLevel : nullptr;
+    EngineLevel* level = level_.Get();
     if (isPlaySoundExplosion) {
         isPlaySoundExplosion = false;
         if (level) level->Dictionary_SoundExplosionCount[_UnitType] -= 1;
@@ -441,14 +445,14 @@ void UnitEnemy::DisableUnitEnemy() {
 }
 
 void UnitEnemy::AddUnitEnemyToPool() {
-    if (engineLevel && engineLevel->IsAlive()) {
-        std::list<Ref<UnitEnemy>>* pool = &engineLevel->UnitEnemyGroundPool;
-        if (PathLevelType == PATH_TYPE::SEA) pool = &engineLevel->UnitEnemySeaPool;
-        else if (PathLevelType == PATH_TYPE::AIR) pool = &engineLevel->UnitEnemyAirPool;
+    if (EngineLevel* level = level_.Get()) {
+        std::list<Ref<UnitEnemy>>* pool = &level->UnitEnemyGroundPool;
+        if (PathLevelType == PATH_TYPE::SEA) pool = &level->UnitEnemySeaPool;
+        else if (PathLevelType == PATH_TYPE::AIR) pool = &level->UnitEnemyAirPool;
         else if (_UnitType == UNIT_TYPE::TANK && !AnimationFrame.empty())
-            pool = &engineLevel->UnitEnemyGroundTrackedVehiclesPool;
+            pool = &level->UnitEnemyGroundTrackedVehiclesPool;
         else if (_UnitType == UNIT_TYPE::ROBOT)
-            pool = &engineLevel->UnitEnemyGroundMechVehiclesPool;
+            pool = &level->UnitEnemyGroundMechVehiclesPool;
         pool->push_back(this);
     }
     gameObject()->SetActive(false);

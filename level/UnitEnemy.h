@@ -181,5 +181,6 @@ private:
     void SetLinger(float lifetime);
     void ReleaseToPool();
     static void SetObjectActive(const Ref<GameObject>& object, bool active);
-    bool started_ = false;
+    // The level engine as a weak reference, for the paths that may run after it is gone.
+    Ref<EngineLevel> level_;
 };

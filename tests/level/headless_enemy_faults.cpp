@@ -1,7 +1,9 @@
 #include "tests/level/EnemyFixture.h"
 
 #include <functional>
+#include <optional>
 
+#include "engine/Resources.h"
 #include "engine/Templates.h"
 
 namespace {
@@ -144,4 +146,42 @@ TEST_F(EnemyLevelTest, AUnitWithNothingLeftToPlayIsReleasedAtOnce) {
         level->TargetListGround.clear();
         level->LifeUnitEnemyCount = 0;
     }
+}
+
+TEST_F(EnemyLevelTest, TheShippedEnemyTablePassesTheLoadCheckAndEveryRowWalksAndDies) {
+    std::optional<std::string> text = Resources::LoadText("tables/UnitEnemyData");
+    ASSERT_TRUE(text);
+    dataManager->Dictionary_UnitEnemyData = DataManager::GetDoubleDictionaryFromXml(*text);
+    level->Dictionary_UnitEnemyData.clear();
+    dataManager->CopyDictionaryUnitEnemyData(level->Dictionary_UnitEnemyData);
+    ASSERT_EQ(level->Dictionary_UnitEnemyData.size(), 24u);
+    std::string error;
+    EXPECT_TRUE(level->CheckEnemyData(error)) << error;
+
+    const char* roads[] = {"Road Ground", "Road Air", "Road Sea"};
+    int made = 0;
+    for (const auto& [name, row] : level->Dictionary_UnitEnemyData) {
+        SCOPED_TRACE(name);
+        UnitEnemy* unit = Spawn(row, roads[static_cast<int>(row.PathType)]);
+        ASSERT_NE(unit, nullptr);
+        ++made;
+        EXPECT_EQ(unit->isBoss, row.Dictionary_Data.Contains("boss"));
+        EXPECT_EQ(unit->AnimationFrame.size(), row.AnimateFrame ? row.AnimateFrame->size() : 0u);
+    }
+    Steps(30);
+    for (auto* list : {&level->TargetListGround, &level->TargetListAir, &level->TargetListSea})
+        for (auto& ref : std::vector<Ref<UnitEnemy>>(*list)) {
+            EXPECT_GT(ref->DistanceTraveled, 0) << ref->UniqueName();
+            ref->WeaponEnemyType = WEAPON_TYPE::MORTAL;  // no soldiers from these wrecks
+            ref->AddDamage(nullptr, 1e7f, 0);
+        }
+    Steps(2);
+    EXPECT_EQ(level->LifeUnitEnemyCount, 0);
+    EXPECT_EQ(level->DestroyUnitEnemyCount, made);
+    EXPECT_EQ(level->CountBoss, 0);
+    Steps(400);
+    size_t pooled = level->UnitEnemyGroundPool.size() + level->UnitEnemyGroundTrackedVehiclesPool.size() +
+                    level->UnitEnemyGroundMechVehiclesPool.size() + level->UnitEnemyAirPool.size() +
+                    level->UnitEnemySeaPool.size();
+    EXPECT_EQ(pooled, static_cast<size_t>(made)) << "every wreck went back to a pool";
 }
