@@ -9,32 +9,66 @@
 
 namespace {
 
-// A corner of a piece being cut: where it is in the world and where in texture repeats
-// (s to the right, t up).
+// A corner of a piece being cut: where it is in the object's own space, where in texture
+// repeats (s to the right, t up), and which edges of the triangle it lies on (bits 0..2).
 struct Corner {
-    Vec2 world;
+    Vec2 local;
     Vec2 st;
+    int edges = 0;
 };
 
-// Keeps the part of a convex polygon on one side of an axis line: coordinate `axis` of st
-// at least `limit` (keepAbove) or at most it.
-void ClipAxis(std::vector<Corner>& poly, std::vector<Corner>& scratch, int axis, float limit, bool keepAbove) {
+// Keeps the part of a convex piece on one side of a grid line of the texture (`axis` 0: s, 1: t,
+// at `limit`). Points where the line crosses a triangle edge are worked out from that edge's
+// two ends, taken in a fixed order, so two pieces that meet there (across a cell boundary or
+// the edge shared with the next triangle) get exactly the same point and no crack shows.
+// The texture's grid over the object's space: st = local / repeat * scale + offset.
+struct TileMap {
+    Vec2 repeat, scale, offset;
+    Vec2 ToTile(Vec2 local) const {
+        return {local.x / repeat.x * scale.x + offset.x, local.y / repeat.y * scale.y + offset.y};
+    }
+    Vec2 ToLocal(Vec2 st) const {
+        return {(st.x - offset.x) / scale.x * repeat.x, (st.y - offset.y) / scale.y * repeat.y};
+    }
+};
+
+void ClipAxis(std::vector<Corner>& poly, std::vector<Corner>& scratch, int axis, float limit, bool keepAbove,
+              const Corner tri[3], const TileMap& map) {
     scratch.clear();
     size_t n = poly.size();
-    auto inside = [&](const Corner& c) {
-        float v = axis == 0 ? c.st.x : c.st.y;
-        return keepAbove ? v >= limit : v <= limit;
+    auto value = [&](const Corner& c) { return axis == 0 ? c.st.x : c.st.y; };
+    auto inside = [&](const Corner& c) { return keepAbove ? value(c) >= limit : value(c) <= limit; };
+    auto cross = [&](Corner a, Corner b) {
+        int shared = a.edges & b.edges;
+        int edge = -1;
+        for (int e = 0; e < 3; ++e)
+            if (shared & (1 << e)) edge = e;
+        if (edge >= 0) {
+            // On a triangle edge: from its own two ends.
+            a = tri[edge];
+            b = tri[(edge + 1) % 3];
+            a.edges = b.edges = 0;
+        } else {
+            float otherA = axis == 0 ? a.st.y : a.st.x, otherB = axis == 0 ? b.st.y : b.st.x;
+            if (otherA == otherB) {
+                // Along a grid line of the other axis: the crossing is a corner of the grid.
+                Vec2 st = axis == 0 ? Vec2{limit, otherA} : Vec2{otherA, limit};
+                return Corner{map.ToLocal(st), st, 0};
+            }
+        }
+        // A fixed order of the two ends: the same point whichever way the edge is walked.
+        if (a.local.x > b.local.x || (a.local.x == b.local.x && a.local.y > b.local.y)) std::swap(a, b);
+        float f = (limit - value(a)) / (value(b) - value(a));
+        Corner out{Vec2::Lerp(a.local, b.local, f), Vec2::Lerp(a.st, b.st, f), edge >= 0 ? 1 << edge : 0};
+        (axis == 0 ? out.st.x : out.st.y) = limit;
+        return out;
     };
     for (size_t i = 0; i < n; ++i) {
         const Corner& a = poly[i];
         const Corner& b = poly[(i + 1) % n];
         bool ina = inside(a), inb = inside(b);
         if (ina) scratch.push_back(a);
-        if (ina != inb) {
-            float va = axis == 0 ? a.st.x : a.st.y, vb = axis == 0 ? b.st.x : b.st.y;
-            float f = (limit - va) / (vb - va);
-            scratch.push_back({Vec2::Lerp(a.world, b.world, f), Vec2::Lerp(a.st, b.st, f)});
-        }
+        if (ina != inb) scratch.push_back(cross(a, b));
     }
     poly.swap(scratch);
 }
@@ -94,10 +128,9 @@ void MeshRenderer::DrawTiled(RenderContext& context, const Material& m, Color ti
     Vec2 scale = m.mainTextureScale;
     Vec2 offset = m.mainTextureOffset;
     bool stretched = !std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(scale.x) ||
-                     !std::isfinite(scale.y);
-    auto tileOf = [&](Vec2 local) {
-        return Vec2{local.x / repeat.x * scale.x + offset.x, local.y / repeat.y * scale.y + offset.y};
-    };
+                     !std::isfinite(scale.y) || scale.x == 0 || scale.y == 0;
+    TileMap map{repeat, scale, offset};
+    auto tileOf = [&](Vec2 local) { return map.ToTile(local); };
 
     // Count the pieces first: a huge scale would cut the mesh into millions.
     if (!stretched) {
@@ -150,7 +183,8 @@ void MeshRenderer::DrawTiled(RenderContext& context, const Material& m, Color ti
         Corner tri[3];
         for (int j = 0; j < 3; ++j) {
             Vec2 local = outline_[triangles_[k + j]];
-            tri[j] = {t.TransformPoint(local), tileOf(local)};
+            // Corner j starts edge j and ends edge j - 1.
+            tri[j] = {local, tileOf(local), (1 << j) | (1 << ((j + 2) % 3))};
         }
         float s0 = std::floor(std::min({tri[0].st.x, tri[1].st.x, tri[2].st.x}));
         float s1 = std::ceil(std::max({tri[0].st.x, tri[1].st.x, tri[2].st.x}));
@@ -159,14 +193,14 @@ void MeshRenderer::DrawTiled(RenderContext& context, const Material& m, Color ti
         for (float cj = t0; cj < std::max(t1, t0 + 1); cj += 1) {
             for (float ci = s0; ci < std::max(s1, s0 + 1); ci += 1) {
                 poly.assign(tri, tri + 3);
-                ClipAxis(poly, scratch, 0, ci, true);
-                if (poly.size() >= 3) ClipAxis(poly, scratch, 0, ci + 1, false);
-                if (poly.size() >= 3) ClipAxis(poly, scratch, 1, cj, true);
-                if (poly.size() >= 3) ClipAxis(poly, scratch, 1, cj + 1, false);
+                ClipAxis(poly, scratch, 0, ci, true, tri, map);
+                if (poly.size() >= 3) ClipAxis(poly, scratch, 0, ci + 1, false, tri, map);
+                if (poly.size() >= 3) ClipAxis(poly, scratch, 1, cj, true, tri, map);
+                if (poly.size() >= 3) ClipAxis(poly, scratch, 1, cj + 1, false, tri, map);
                 if (poly.size() < 3) continue;
                 int base = static_cast<int>(vertices_.size());
                 for (const Corner& c : poly)
-                    vertices_.push_back({context.ToScreen(c.world), tint, uvOf(c.st.x - ci, c.st.y - cj)});
+                    vertices_.push_back({context.ToScreen(t.TransformPoint(c.local)), tint, uvOf(c.st.x - ci, c.st.y - cj)});
                 for (size_t f = 1; f + 1 < poly.size(); ++f)
                     indices_.insert(indices_.end(), {base, base + int(f), base + int(f) + 1});
             }

@@ -103,6 +103,14 @@ void ParticleSystem::Advance(Particle& p, float dt, Vec2 gravity) const {
     p.rotation += p.angularVelocity * dt;
 }
 
+Vec2 ParticleSystem::Acceleration(float angle) const {
+    // Gravity and wind act in the world; local particles feel them turned into the object's space.
+    Vec2 a{0, -Gravity * main.gravityModifier};
+    if (forceOverLifetime.enabled) a += forceOverLifetime.force;
+    if (main.simulationSpace == SimulationSpace::Local) a = a.Rotated(-angle);
+    return a;
+}
+
 void ParticleSystem::Step(float dt) {
     if (autoPlay_ && main.playOnAwake) Play();
     autoPlay_ = false;
@@ -114,9 +122,7 @@ void ParticleSystem::Step(float dt) {
     lastPose_ = now;
     hasLastPose_ = true;
 
-    // Gravity pulls down the world; local particles feel it turned into the object's space.
-    Vec2 gravity{0, -Gravity * main.gravityModifier};
-    if (main.simulationSpace == SimulationSpace::Local) gravity = gravity.Rotated(-now.angle);
+    Vec2 gravity = Acceleration(now.angle);
 
     for (Particle& p : particles_) {
         p.age += dt;
@@ -261,10 +267,8 @@ void ParticleSystem::Spawn(float cycleFraction, float preAge, const Pose& pose) 
     // Born part-way through the step: it has lived and moved for the rest of it already.
     if (preAge > 0) {
         if (preAge >= p.lifetime) return;
-        Vec2 gravity{0, -Gravity * main.gravityModifier};
-        if (main.simulationSpace == SimulationSpace::Local) gravity = gravity.Rotated(-pose.angle);
         p.age = preAge;
-        Advance(p, preAge, gravity);
+        Advance(p, preAge, Acceleration(pose.angle));
     }
     particles_.push_back(p);
 }

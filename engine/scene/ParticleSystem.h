@@ -84,6 +84,11 @@ public:
         // Each particle goes a random way instead.
         bool randomDirection = false;
     };
+    // A steady push on every particle (wind), in world units per second squared.
+    struct ForceOverLifetimeModule {
+        bool enabled = false;
+        Vec2 force;
+    };
     struct ColorOverLifetimeModule {
         bool enabled = false;
         // Multiplies the start colour, over the particle's life.
@@ -129,6 +134,7 @@ public:
     MainModule main;
     EmissionModule emission;
     ShapeModule shape;
+    ForceOverLifetimeModule forceOverLifetime;
     ColorOverLifetimeModule colorOverLifetime;
     SizeOverLifetimeModule sizeOverLifetime;
     RotationOverLifetimeModule rotationOverLifetime;
@@ -180,6 +186,8 @@ private:
     // A new particle born `preAge` seconds before the end of the step, with the object at `pose`.
     void Spawn(float cycleFraction, float preAge, const Pose& pose);
     void Advance(Particle& p, float dt, Vec2 gravity) const;
+    // Gravity and force together, in the simulation space of an object turned by `angle`.
+    Vec2 Acceleration(float angle) const;
     Pose CurrentPose() const;
     const Sprite& ResolvedSprite();
 

@@ -303,3 +303,44 @@ TEST(MeshRenderer, TextureRepeatsAndScrollsWithTheOffset) {
     EXPECT_EQ(stage.At({2.5f, 0}), RedPixel);
     EXPECT_EQ(stage.At({3.5f, 0}), BluePixel);
 }
+
+TEST(MeshRenderer, TiledPiecesMeetWithoutCracks) {
+    Stage stage;
+    Pixel sand{200, 180, 120, 255};
+    auto material = Material::Create(Sprite::Whole(Texture::Create(Image(7, 7, sand)), {0.5f, 0.5f}, 10.f));
+    struct Case {
+        const char* what;
+        std::vector<Vec2> outline;
+        float cameraSize;
+        Vec2 look;
+        float angle;
+    };
+    // Close up, where a crack a hair wide shows: along the diagonal of a big rectangle, and
+    // where the pieces of a concave outline meet.
+    const std::vector<Vec2> rectangle = {{-10, -6}, {10, -6}, {10, 6}, {-10, 6}};
+    for (const Case& c : {Case{"rectangle", rectangle, 0.5f, {0, 0}, 3}, Case{"rectangle, upright", rectangle, 0.7f, {0, 0}, 0},
+                          Case{"rectangle, off centre", rectangle, 0.5f, {5, 3}, 3},
+                          Case{"rectangle, off centre, upright", rectangle, 0.7f, {-7, -4.2f}, 0},
+                          Case{"concave", {{-8, -4}, {-1, -3.3f}, {0, -0.5f}, {2.5f, -4}, {8, -3}, {7.5f, 4}, {0.3f, 1.7f}, {-7, 4.2f}},
+                               1.5f, {-4, 0}, 3}}) {
+        SCOPED_TRACE(c.what);
+        auto* mesh = GameObject::Create("land")->AddComponent<MeshRenderer>();
+        mesh->material = material;
+        mesh->SetPolygon(c.outline);
+        mesh->gameObject()->transform().SetAngle(c.angle);
+        if (c.angle != 0) mesh->gameObject()->transform().SetLocalScale({1.05f, 0.97f});
+        stage.camera->orthographicSize = c.cameraSize;
+        stage.camera->transform().SetPosition(c.look);
+        for (Vec2 offset : {Vec2{0.13f, 0.71f}, Vec2{0.5f, 0.5f}, Vec2{0.999f, 0.001f}, Vec2{0.1f, 0.04f}}) {
+            material->mainTextureOffset = offset;
+            stage.system.DrawFrame();
+            Image frame = stage.device->ReadLastFrame();
+            int holes = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 200; ++x) holes += frame.Get(x, y) != sand;
+            EXPECT_EQ(holes, 0) << "offset " << offset.x << "," << offset.y;
+        }
+        GameObject::Destroy(mesh->gameObject());
+        stage.world.Step(0);
+    }
+}
