@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DemoSprites.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/LineRenderer.h"
@@ -191,6 +193,36 @@ public:
         transform().SetLocalScale({size, size * 0.75f});
         r->color = Color(1, 1, 1, 0.7f * (1 - k));
     }
+};
+
+// What the player can do in the demo: click or touch the map for a burst of sparks there,
+// space to pause and go on, escape to leave.
+class DemoControls : public Component {
+public:
+    ParticleSystem* burst = nullptr;
+
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Space)) Time::SetTimeScale(Time::timeScale() > 0 ? 0.f : 1.f);
+        if (Input::GetKeyDown(KeyCode::Escape)) Application::Quit();
+        // The mouse acts as the first finger, so touches cover both.
+        for (int i = 0; i < Input::touchCount(); ++i) {
+            Touch touch = Input::GetTouch(i);
+            Camera* camera = Camera::main();
+            if (touch.phase != TouchPhase::Began || !camera) continue;
+            lastClick_ = camera->ScreenToWorldPoint(touch.position);
+            ++clicks_;
+            burst->transform().SetPosition(lastClick_);
+            burst->Emit(40);
+        }
+    }
+    void DumpState(nlohmann::json& fields) const override {
+        fields["clicks"] = clicks_;
+        fields["lastClick"] = {lastClick_.x, lastClick_.y};
+    }
+
+private:
+    int clicks_ = 0;
+    Vec2 lastClick_;
 };
 
 // Counts whole seconds of game time in a routine.
@@ -518,5 +550,22 @@ void RegisterDemoScene() {
         BuildTowers();
         BuildFire();
         BuildBlast();
+
+        ParticleSystem* burst = Particles("Click sparks", {}, SortingLayers::Air, 20);
+        burst->main.playOnAwake = false;
+        burst->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+        burst->main.startLifetime = MinMaxCurve(0.4f, 0.8f);
+        burst->main.startSpeed = MinMaxCurve(2, 5);
+        burst->main.startSize = MinMaxCurve(0.05f, 0.1f);
+        burst->main.startColor = MinMaxGradient(Color(0.7f, 0.95f, 1.f), Color(1, 1, 0.7f));
+        burst->main.drag = 2.5f;
+        burst->shape.shapeType = ParticleSystem::ShapeType::Circle;
+        burst->shape.radius = 0.05f;
+        burst->colorOverLifetime.enabled = true;
+        burst->colorOverLifetime.color = Gradient::Of(Color(1, 1, 1, 1), Color(1, 1, 1, 0));
+        burst->look.blendMode = BlendMode::Additive;
+        burst->look.renderMode = ParticleSystem::RenderMode::Stretched;
+        burst->look.velocityScale = 0.05f;
+        GameObject::Create("Controls")->AddComponent<DemoControls>()->burst = burst;
     });
 }
