@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/Platform.h"
+#include "level/LevelScenes.h"
 #include "engine/Application.h"
 #include "engine/GameLoop.h"
 #include "engine/Log.h"
@@ -24,6 +25,7 @@ constexpr const char* kDefaultScene = "EngineDemo";
 
 void RegisterScenes() {
     RegisterDemoScene();
+    RegisterLevelScenes();
 }
 
 bool WriteDump(const World& world, const std::string& path) {

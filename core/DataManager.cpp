@@ -34,6 +34,12 @@ void DataManager::Start() {
 void DataManager::Startup() {
     status_ = ManagerStatus::Initializing;
 
+    // ---- language table, the four data tables (each after its digest check), upgrade tree ----
+    LoadTablesAtStartup();
+    // ---- end of tables ----
+
+    Time::SetTimeScale(1);
+
     // ---- player records: the player's settings, the level progress (merging new levels and
     // difficulties), the upgrade states ----
     LoadUserData();
@@ -41,7 +47,11 @@ void DataManager::Startup() {
     LoadUserDataUpgradeStatus();
     // ---- end of player records ----
 
-    Time::SetTimeScale(1);
+    // ---- volumes of the player's settings ----
+    SetSoundVolume(UserData.SoundVolume);
+    SetMusicVolume(UserData.MusicVolume);
+    // ---- end of volumes ----
+
     GameObject::DontDestroyOnLoad(gameObject());
     Application::SetTargetFrameRate(UserData.Enable60FPS ? 60 : 30);
     status_ = ManagerStatus::Started;

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +13,18 @@
 #include "core/OrderedMap.h"
 #include "core/RegistryEntry.h"
 #include "core/SerializableDictionary.h"
+#include "core/StrikeData.h"
+#include "core/TowerData.h"
+#include "core/UnitEnemyData.h"
+#include "core/UpgradeTower.h"
 #include "core/UserDataList.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+class AudioMixer;
+class IAudioVolume;
+class IFadeImage;
 
 // The game's one persistent manager, on the object tagged "DataManager": the data tables, the
 // language table, the player's records in the settings store, and the services around them.
@@ -106,8 +118,97 @@ public:
     static std::string DocumentKey(std::string_view asset) { return AssetName(asset) + ".xml"; }
 
     // ---- data tables and upgrade tree ----
+    // A data table: row name → column name → text, both in document order.
+    using DataTable = OrderedMap<std::string, OrderedMap<std::string, std::string>>;
+    // Characteristic name → the operations of the bought upgrades, in upgrade order.
+    using UpgradeListValue = OrderedMap<std::string, std::vector<UpgradeDataOperation>>;
 
+    // The data tables and the upgrade tree, as text assets.
+    std::string xmlPrice = "tables/Price";
+    std::string xml_TowerData = "tables/TowerData";
+    std::string xml_UnitEnemyData = "tables/UnitEnemyData";
+    std::string xml_StrikeData = "tables/StrikeData";
+    std::string xmlUpgradeData = "tables/UpgradeData";
+
+    DataTable Dictionary_Price;
+    DataTable Dictionary_TowerData;
+    DataTable Dictionary_UnitEnemyData;
+    DataTable Dictionary_StrikeData;
+    // Tower or strike kind → its upgrade chain.
+    OrderedMap<std::string, UpgradeTower> Dictionary_UpgradeTower;
+
+    // Reads a table text: every "item" element is a row named by its "name", each element in it a
+    // column holding its text as written; a column named twice keeps its first text. Throws
+    // std::runtime_error, naming `where`, for a text that is not well-formed, a row without a name
+    // or named twice, or a column with elements inside.
+    static DataTable GetDoubleDictionaryFromXml(std::string_view xmlText, std::string_view where = "data table");
+    // Reads the upgrade tree asset into Dictionary_UpgradeTower; an error is logged and the kinds
+    // read before it stay.
+    void LoadUpgradeData();
+    // The same from a text; false (logged, the kinds before the error kept) when it does not read.
+    bool ReadUpgradeData(std::string_view xmlText, std::string_view where = "upgrade tree");
+    // The tower kinds with their prices, in table order. A row without "Price" is logged and
+    // skipped. Throws std::runtime_error for a price that is no integer or a kind the map holds.
+    void CopyDictionaryTowerData(OrderedMap<std::string, TowerData>& dict_TowerData) const;
+    // The enemy kinds. Throws std::runtime_error for a row without "pathtype" or "unittype", an
+    // unknown kind name, a bad soldier count, point or point list, or a kind the map holds; the
+    // kinds copied before stay.
+    void CopyDictionaryUnitEnemyData(OrderedMap<std::string, UnitEnemyData>& dict_UnitEnemyData) const;
+    // The strike kinds; throws std::runtime_error for a kind the map holds.
+    void CopyDictionaryStrikeData(OrderedMap<std::string, StrikeData>& dict_StrikeData) const;
+    // "x;y" as a point; (0, 0) for an empty text or one without ";" after its first character.
+    // Throws std::runtime_error when a part does not read as a number.
+    static Vec2 Vector2FromString(std::string_view sPosition);
+    // "x;y|x;y|..." as points; none for an empty text or one that is neither a list nor a point.
+    // Throws std::runtime_error for a part without ";", an empty part or a part that does not read.
+    static std::optional<std::vector<Vec2>> Vector2ArrayFromString(std::string_view sPosition);
+    // Collects the operations of the bought upgrades of one kind ("UPGRADE_1" on, up to the first
+    // that is not "open"); false, map untouched, when the kind has no tree or no states.
+    bool GetUpgradeDataList(const std::string& towerName, UpgradeListValue& dictionary_UpgradeListValue) const;
+    // The value a characteristic has after its upgrades: the value given, unchanged.
+    static float SetUpgradeDataValue(std::string_view characteristicName,
+                                     const UpgradeListValue& dictionary_UpgradeListValue, float characteristic);
+    // Digits with at most one decimal point and nothing else: the tables' form of a number.
+    static bool TryParsePlainNumber(std::string_view text, float& value);
+
+private:
+    // Start-up of the language table, the four data tables (each after its digest check) and
+    // the upgrade tree. Throws when a table's digest does not match.
+    void LoadTablesAtStartup();
+    // Reads one data table asset into `table` after its digest check; the table stays as it was
+    // when the asset is missing or does not read (logged).
+    void LoadCheckedTable(const std::string& asset, DataTable& table);
+    // The expected-digest check of a shipped table; throws when it does not match.
+    void CheckTableDigest(std::string_view assetName, std::string_view text);
+
+public:
     // ---- language table ----
+    // The language tables, as text assets; each asset's name is its language's name.
+    std::vector<std::string> xmlLanguage = {"languages/English", "languages/German", "languages/Russian",
+                                            "languages/Arab", "languages/Farsi"};
+    // Text key → display text of the selected language.
+    OrderedMap<std::string, std::string> Dictionary_Languages;
+    // Set while the selected language reads from right to left ("Arab", "Farsi").
+    bool isConvertLanguageText = false;
+
+    // Loads the table of the language named under "LanguageSelected" ("English" when absent; the
+    // first asset when no asset has that name). An error is logged; the entries read before it stay.
+    void LoadLanguages();
+    // Shapes a text for right-to-left display: Arabic letters take their joined forms.
+    static std::string ConvertLanguageText(std::string_view text);
+    // The display text of a key: the selected language's, else the English one, else the key
+    // itself (each missing key logged once).
+    std::string GetText(const std::string& key) const;
+
+private:
+    // Reads one language text's "string" entries into `table`; false (logged) on an error.
+    static bool ReadLanguageTable(std::string_view xmlText, std::string_view where, bool convert,
+                                  OrderedMap<std::string, std::string>& table);
+    // The English texts, for keys the selected language lacks (empty while English is selected).
+    OrderedMap<std::string, std::string> englishFallback_;
+    mutable std::set<std::string> reportedMissingTexts_;
+
+public:
 
     // ---- stored documents and digests ----
     // The digest of a text (32 upper-case hexadecimal characters); the global random sequence is
@@ -140,6 +241,62 @@ public:
     static constexpr const char* BROKEN_SUFFIX = ".broken";
 
     // ---- scene and music fades, volumes and shared helpers ----
+    enum class Fade : int { In = 0, Out = 1 };
+
+    // The mixer whose "soundVolume" and "musicVolume" parameters the volumes set; the main audio
+    // device's mixer (with both parameters exposed) when none is given.
+    AudioMixer* AudioMixerMaster = nullptr;
+    // The limits of the rewarded coin ad; remote settings may change them.
+    static inline int ad_interval_rewarded_seconds = 900;
+    static inline int ad_count_rewarded_shows = 2;
+
+    // Fades the scene's full-screen black image toward `alpha` (0 reveals, 1 covers) and then,
+    // when `levelName` is not empty, sets the time scale to 1 and loads that scene. Start it on
+    // the calling component; the image must live as long as that component.
+    static Routine FadeTransitionScene(IFadeImage* img, float alpha, std::string levelName);
+    // Fades a source's volume from 0 to 1 (In) or 1 to 0 (Out) over `timer` seconds of real time.
+    // A source that is a component and is destroyed meanwhile is left alone.
+    static Routine FadeAudio(IAudioVolume* audioFx, float timer, Fade fadeType);
+    // Fades out the music of the scene (the source on the object tagged "AudioSourceMusic"), on
+    // the data manager itself so that it runs on across a scene load.
+    void FadeOutMusic();
+    // Volumes from 0 to 1, set on the mixer as 20·log10(volume) dB (−80 dB at 0.0001 and below).
+    void SetSoundVolume(float volume);
+    void SetMusicVolume(float volume);
+    // The decibels of a volume from 0 to 1.
+    static float VolumeToDecibels(float volume);
+    // Creates the "Sound" and "Music" groups under Master and exposes their volumes.
+    static void ExposeVolumeParameters(AudioMixer& mixer);
+
+    int GetCoins() const { return UserData.Coins; }
+    // Adds a signed amount to the coin balance; saving it is the caller's.
+    void AddCoins(int x) { UserData.Coins += x; }
+    // The position of a level in the level progress, from 1; the count of levels for one not there.
+    int GetLevelNumber(const std::string& levelName) const;
+    // "Save Game {level} {difficulty} Wave {wave:000}.xml": the key of a per-wave save.
+    std::string GetLevelSaveName(const std::string& levelName, int wave) const;
+    // "Save Game {level} {difficulty}.xml": the key part of a level's last saved wave.
+    std::string GetLevelSaveName(const std::string& levelName) const;
+    // "Log {level} {difficulty} Wave {wave:000}.txt": the key of a per-wave action log.
+    std::string GetLevelLogName(const std::string& levelName, int wave) const;
+    // The sum over levels of each level's best award. A missing or broken award is logged and
+    // counts as 0.
+    int GetStars() const;
+    // "hh:mm:ss" of a duration (whole days dropped); "00:00:00" (logged) for a value that is not
+    // a number or too large for a duration.
+    static std::string FormatTimeFromSeconds(double timeSec);
+    // Landscape auto-rotation, left and right.
+    static void SetDefaultOrientation();
+    // The text with its characters in reverse order.
+    static std::string ReverseString(std::string_view s);
+    // The scaled game time as "{minutes:00}:{seconds:00}:{tenths:00}".
+    static std::string GetTime();
+
+private:
+    void SetMixerVolume(const char* parameter, float volume);
+    AudioMixer* Mixer();
+
+public:
 
 private:
     void UpdateFrameRateMeter();

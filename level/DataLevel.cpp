@@ -1,7 +1,42 @@
 #include "level/DataLevel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/Managers.h"
+#include "engine/SceneManager.h"
+#include "level/PathLevel.h"
 
 void DataLevel::BindToRegistry() {
     Managers::dataLevel = this;
+}
+
+int DataLevel::StartCashOf(std::string_view levelName) {
+    struct Entry {
+        std::string_view name;
+        int money;
+    };
+    static constexpr Entry table[] = {
+        {"Level 01", 80},  {"Level 04", 120}, {"Level 05", 100}, {"Level 06", 100},   {"Level 07", 150},
+        {"Level 08", 85},  {"Level 09", 100}, {"Level 12", 250}, {"Level 14", 300},   {"Level 15", 120},
+        {"Level 16", 50},  {"Level 17", 160}, {"Level 21", 110}, {"Level 22", 200},   {"Level 23", 200},
+        {"Level 24", 20},  {"Level 26", 100}, {"Level 30", 100}, {"Level 35", 250},   {"Level 39", 150},
+        {"Level 51", 300}, {"Level 54", 250}, {"Level 57", 190}, {"Level 71 a", 100}, {"Level 72", 200},
+    };
+    for (const Entry& e : table)
+        if (e.name == levelName) return e.money;
+    return 50;
+}
+
+int DataLevel::StartCash() {
+    if (CurrentLevelName.empty()) CurrentLevelName = SceneManager::ActiveSceneName();
+    return StartCashOf(CurrentLevelName);
+}
+
+void DataLevel::DumpState(nlohmann::json& fields) const {
+    fields["MapSize"] = {MapSize.x, MapSize.y};
+    fields["CountWaves"] = CountWaves;
+    fields["Difficulty"] = {Difficulty_Easy_Value, Difficulty_Medium_Value, Difficulty_Hard_Value,
+                            Difficulty_Nightmare_Value};
+    fields["roads"] = DictionaryPathLevel.size();
+    fields["BinaryGridBytes"] = BinaryGrid.size();
 }

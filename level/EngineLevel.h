@@ -8,6 +8,7 @@
 #include "core/IGameManager.h"
 #include "core/OrderedMap.h"
 #include "core/RegistryEntry.h"
+#include "core/UnitEnemyData.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -23,8 +24,9 @@ class Text;
 class Button;
 class Slider;
 class Toggle;
-class Image;
+class UiImage;
 class Animator;
+class SoundExplosion;
 
 // The per-level engine, on the object tagged "EngineLevel": the level's state, its set-up, the
 // wave loop, money, health and score, the enemies with their target lists and pools, and the
@@ -48,6 +50,8 @@ public:
     std::map<UNIT_TYPE, int> Dictionary_SoundExplosionCount;
     std::map<UNIT_TYPE, int> Dictionary_SoundExplosionCountMax;
     std::map<std::string, std::vector<Vec2>> Dictionary_TransformList;
+    // The data manager's language table (text key → text), set by the set-up.
+    const OrderedMap<std::string, std::string>* Dictionary_Lang = nullptr;
     OrderedMap<std::string, Ref<WaveGenerator>> _DictionaryWaveGeneratorList;
 
     // ---- wave and game state ----
@@ -145,7 +149,7 @@ public:
         LineBlackRight;
     Ref<Toggle> PanelOptionsToggle[3];
     Ref<Toggle> ShowPathToggle;
-    Ref<Image> ImageBlackBackground;
+    Ref<UiImage> ImageBlackBackground;
     // Template names of the five enemy kinds, the generator and the road markers.
     std::string UnitEnemyGroundTemplate = "UnitEnemyGround";
     std::string UnitEnemyGroundMechVehiclesTemplate = "UnitEnemyGroundMechVehicles";
@@ -153,8 +157,44 @@ public:
     std::string UnitEnemyAirTemplate = "UnitEnemyAir";
     std::string UnitEnemySeaTemplate = "UnitEnemySea";
     std::string WaveGeneratorTemplate = "WaveGenerator";
+    std::string EnemyGroupTemplate = "EnemyGroup";
+    // The wave button's looks: OFF marks the enabled button, ON the disabled one.
+    std::string BUTTON_SPRITE_WAVE_OFF = "button_wave_off";
+    std::string BUTTON_SPRITE_WAVE_ON = "button_wave_on";
+    std::string BUTTON_SPRITE_PAUSE_ON = "button_pause_on";
+    std::string BUTTON_SPRITE_PAUSE_OFF = "button_pause_off";
 
     // ---- set-up and small getters ----
+    void Update() override;
+    // Counts the fixed steps and seconds of active play (from the first wave's call to the end).
+    void FixedUpdate() override;
+    void DumpState(nlohmann::json& fields) const override;
+    // The set-up routine that Startup starts: from the data manager's start to Started.
+    Routine Init();
+    // Fills the engine's own labels from the language table.
+    void InitLang();
+    // The display text of a language key (the selected language's, else English, else the key).
+    std::string GetLangText(const std::string& key) const;
+    int GetTowerMountNumber() const;
+    Vec2 GetMapSize() const;
+    // Adds the level's enemy coefficient table to the level's enemy table: values a row lacks
+    // are added, the rest stay. Throws std::runtime_error when the table does not read.
+    void LoadEnemyCoefficient();
+    // Reads a wave file: creates one wave generator per road of its "init" and the enemy groups
+    // of every wave, then sets the generators up. Throws std::runtime_error, creating nothing,
+    // when the text is not a wave file of this level.
+    void LoadWaveGenerators(const std::string& xml_text);
+    // The load check of the level's roads: a known road kind, lanes of at least four points and
+    // unique names. False with a message naming the first fault.
+    bool CheckLevelRoads(std::string& error) const;
+    // The wave file's text chosen by the set-up: fetched when the level names a URL and the
+    // answer reads as a wave file, else the level's own.
+    std::string WaveFileText;
+    // Set when the level's data cannot be played; the set-up then stops with its message shown.
+    bool isLevelBroken = false;
+    std::string LevelBrokenMessage;
+    // Real seconds the set-up waits for a fetched wave file at most (the fetch has its own time-out).
+    static constexpr float WaveFileFetchWaitSeconds = 40;
     int GetOrderSortingLayerUnitEnemy() { return OrderSortingLayerSpriteUnitEnemy++; }
     int GetOrderSortingLayerParticleFlame() { return OrderSortingLayerParticleFlame++; }
     int GetOrderSortingLayerParticleSmoke() { return OrderSortingLayerParticleSmoke++; }
@@ -162,16 +202,174 @@ public:
     int GetGamePlayCounter() const { return GamePlayCounter; }
 
     // ---- wave loop and announcements ----
+    // Starts the wave loop (once, from the set-up) and keeps its handle in _StartEngine.
+    void StartEngine();
+    // The handler of both wave buttons.
+    void ButtonClick_WAVE();
+    // A wave generator begins and ends releasing a wave.
+    void StartWaveBegin();
+    void StartWaveEnd();
+    // Enables (true) or disables both wave buttons.
+    void SetButtonWave(bool isActive);
+    void UpdateUI_Wave();
+    void SetLabelInfo_Wave(const std::string& str);
+    // Shows a text in the air-raid label, cleared after sec seconds of game time when sec is not 0.
+    void SetLabelInfo_Air(const std::string& str, float sec);
+    Routine ClearLabelInfo(Ref<Text> label, float sec);
+    // The frame-rate and clock routines of the display.
+    Routine UpdateGameFPS();
+    Routine UpdateTimeNow();
+    // One entry per wave the loop has started: the wave and the fixed step it started in.
+    struct WaveStartRecord {
+        int wave;
+        int64_t fixedStep;
+    };
+    std::vector<WaveStartRecord> WaveStartHistory;
 
     // ---- money, health and score ----
+    int GetMoney() const { return money_; }
+    // Money becomes x (counted into MoneyTotal like any addition).
+    void SetMoney(int x);
+    // Adds x (negative to spend), refreshes the money label and the tower buy buttons.
+    void AddMoney(int x);
+    int GetHealth() const { return health_; }
+    void SetHealth(int x);
+    void AddHealth(int x);
+    // Damage from an enemy that reached its road's end; health reaching 0 loses the level.
+    void SubHealth(int HealthDamage);
+    void AddScore(int a) { scores += a; }
+    void UpdateUI_Money();
+    void UpdateUI_Health();
+
+    // ---- pause, panels, level end, save, log and preview (built out with their own parts) ----
+    // The pause toggle: time stops while paused; recomputes the working flag.
+    void ButtonClick_PAUSE();
+    // The options toggle.
+    void ButtonClick_OPTIONS();
+    // Applies the game speed: time scale 1 at normal speed, the player's factor at high speed.
+    void UpdateGameSpeed();
+    // Shows or hides the display panels as the chosen layout prescribes.
+    void ShowPanels(bool bShow);
+    void PanelWeaponHide(bool isHide);
+    void HidePanelSetting();
+    // The fresh level's panel layout and camera defaults.
+    void ApplyFreshLevelLayout();
+    // Puts the main camera at the level's default position and size.
+    void MoveCameraToDefaults();
+    // Victory: the end bonuses.
+    void LevelEnd();
+    // The defeat, run once from SubHealth.
+    void GameOver();
+    // Leaves the level.
+    void ButtonClick_ExitGame();
+    // Saves the level at the current wave (with true) and the previous wave's action log.
+    void AutoSave(bool isSave);
+    // Restores a saved wave; false when it cannot, and the level then starts fresh.
+    bool LoadGame(int waveNumber);
+    // Appends an action-log entry while the player's action log is on.
+    void ToGameLog(const std::string& EventName, const std::string& EventStringValue);
+    void ToGameLog(const std::string& EventName, const std::string& EventStringValue, Vec2 EventVectorValue);
+    // Marks the roads of a wave with their path cursor.
+    void DrawCursor(PathLevel* road);
+    // The road-preview set-up routine.
+    Routine InitPathPreview();
+    // Fills the saved-waves panel.
+    void ButtonGameLoadWaveInit();
 
     // ---- enemy creation, target lists, pools and removal ----
+    // The level's enemy table: the data manager's copy with the level's coefficients added.
+    OrderedMap<std::string, UnitEnemyData> Dictionary_UnitEnemyData;
+    // The level's sprites by name (set with the scene; empty: every enemy sprite the game paints).
+    std::vector<std::string> SpriteGameSceneList;
+    OrderedMap<std::string, std::string> Dictionary_SpriteGameSceneList;
+    // The rows a wreck may release.
+    static constexpr const char* SoldierRowNames[4] = {"Soldier_1", "Soldier_2", "Soldier_3", "Soldier_4"};
+
+    // A ready, walking enemy of a row on a road's lane; null (its count undone, logged) when the
+    // row cannot be made.
+    UnitEnemy* CreateUnitEnemy(Vec2 startPosition, const UnitEnemyData& unitEnemyData, const std::string& pathLevelName,
+                               int pathNumber, float DistanceTraveled, int currentEnemyCount, int allEnemyCount,
+                               int seedInit);
+    // The first unit of the pool, moved and reactivated, or a new one from the template.
+    UnitEnemy* InstantiateUnitEnemy(const std::string& templateName, Vec2 startPosition,
+                                    std::list<Ref<UnitEnemy>>& pool);
+    void AddTarget(UnitEnemy* enemyItem);
+    // False only for a unit whose road kind is none of the three.
+    bool RemoveTarget(UnitEnemy* enemyItem);
+    // Called once per life by the unit: true when killed, false when it reached its road's end.
+    void EnemyRemove(UnitEnemy* unitEnemy, bool isDestroyUnitEnemy);
+    // A unit of the named row at the lane, distance and position of another (a wreck's soldier).
+    UnitEnemy* CreateUnitEnemyFromUnitEnemy(const std::string& unitName, UnitEnemy* fromUnitEnemy);
+    // Checks, at load, that every enemy row can be made: its values, its sprites and the soldier
+    // rows of wrecks. False with a message naming the first fault.
+    bool CheckEnemyData(std::string& error);
+    // The template and pool of a row's shape.
+    const std::string& EnemyTemplateFor(const UnitEnemyData& row) const;
+    std::list<Ref<UnitEnemy>>& EnemyPoolFor(const UnitEnemyData& row);
+    // The level sprite of a name, or null when the level has no such sprite.
+    const std::string* FindLevelSprite(const std::string& name);
+    // The analytics event of a boss that was destroyed or got through, with the boss properties.
+    void SendBossEvent(const std::string& eventName);
 
     // ---- explosion dispatch ----
+    // Template names of the explosion effects, the craters and the wreck sounds (set with the scene).
+    std::vector<std::string> ExplosionUnitEnemyHuman_Template{"ExplosionHuman"};
+    std::vector<std::string> ExplosionUnitEnemyHumanBlood_Template{"ExplosionHumanBlood"};
+    std::vector<std::string> ExplosionUnitEnemyMedium_Template{"ExplosionMedium"};
+    std::vector<std::string> ExplosionUnitEnemyHeavy_Template{"ExplosionHeavy"};
+    std::vector<std::string> ExplosionMissle_Template{"ExplosionMissle"};
+    std::vector<std::string> ExplosionMortal_Template{"ExplosionMortal"};
+    std::vector<std::string> ExplosionBomber_Template{"ExplosionBomber"};
+    std::vector<std::string> ExplosionLightning_Template{"ExplosionLightning"};
+    std::vector<std::string> ExplosionNuclear_Template{"ExplosionNuclear"};
+    std::vector<std::string> ExplosionEMP_Template{"ExplosionEMP"};
+    std::vector<std::string> ExplosionBlackHole_Template{"ExplosionBlackHole"};
+    std::vector<std::string> ExplosionBlackHoleSpawn_Template{"ExplosionBlackHoleSpawn"};
+    std::vector<std::string> ExplosionUnitEnemyMedium_Template_UltraHD, ExplosionUnitEnemyHeavy_Template_UltraHD,
+        ExplosionMissle_Template_UltraHD, ExplosionMortal_Template_UltraHD, ExplosionBomber_Template_UltraHD,
+        ExplosionLightning_Template_UltraHD, ExplosionNuclear_Template_UltraHD;
+    std::vector<std::string> BlackCraterTemplateList{"CraterBlack"};
+    std::vector<std::string> BloodCraterTemplateList{"CraterBlood"};
+    Ref<SoundExplosion> soundExplosion;
+
+    // A dying enemy's explosion, by its kind and the kind of its last hit.
+    void ExplodeObject(UNIT_TYPE unitType, WEAPON_TYPE weaponType, Vec2 startPoint);
+    // A projectile's impact explosion.
+    void ExplodeObject(WEAPON_TYPE weaponType, Vec2 startPoint);
+    // The one-off effect template of a strike or special projectile, or empty.
+    std::string GetExplosionTemplate(WEAPON_TYPE weaponType, bool isHellFire);
+    std::string GetBlackHoleSpawnTemplate();
+    // The explosion pool of a (unit kind, weapon kind) pair, as the effects return to it.
+    std::list<Ref<ExplosionPool>>& ExplosionPoolFor(UNIT_TYPE unitType, WEAPON_TYPE weaponType);
 
 protected:
     ManagerStatus status_ = ManagerStatus::Shutdown;
 
 private:
-    Routine StartupRoutine();
+    Routine WaveLoop();
+    // The tower manager's part of the set-up and of a money change (its placement grid and buy
+    // buttons), once it has them.
+    void TowerGridInit();
+    void TowerMoneyChanged();
+    // The "LevelBegin" analytics event of the set-up.
+    void SendLevelBegin(int levelNumber, int attempts);
+    // Fades the black cover of the scene away.
+    void FadeInLevel();
+    // Loads the stored action log of the wave being continued, for the replay.
+    void LoadGameLogForReplay();
+    // The wave button's blink, each frame.
+    void UpdateButtonWaveFlicker();
+    // The "WaveStart" counter and analytics event of a wave's start.
+    void SendWaveStart();
+    // The audio manager's voice and victory music; the victory wait in seconds.
+    void PlayVoiceNextWave();
+    float PlayVictoryMusic();
+    // Whether the wave buttons take a call (mirrors them; the level may run without a display).
+    bool waveButtonEnabled_ = true;
+    // Refuses the level: logs the message, shows it and keeps the level from working.
+    void RefuseLevel(const std::string& message);
+    // Sets a label's text when the label exists.
+    static void SetLabel(const Ref<Text>& label, const std::string& text);
+    int money_ = 0;
+    int health_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "engine/World.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
+#include "level/EnemyTemplates.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ struct RegistryTest : ::testing::Test {
     void SetUp() override {
         starts.clear();
         RegisterCoreTemplates();
+        // The level checks at set-up that it can make every enemy of the table.
+        RegisterEnemyTemplates();
     }
 
     // A level scene: the six tagged managers, a counter and the registry last.

@@ -1,6 +1,7 @@
 #include "engine/render/RenderDevice.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -239,7 +240,10 @@ TEST_P(OffscreenDevice, WritesTheFrameAsPng) {
     device->BeginFrame(Color::Bytes(0, 0, 255));
     device->FillRect({10, 10, 10, 10}, Color::Red());
     device->EndFrame();
-    std::string path = (std::filesystem::temp_directory_path() / "td_render_device_frame.png").string();
+    // Each backend runs as its own test process, possibly at the same time: one file each.
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("td_render_device_frame_" + std::to_string(::getpid()) + ".png"))
+                           .string();
     ASSERT_TRUE(device->SaveLastFramePng(path));
     Image back = Image::Load(path);
     std::filesystem::remove(path);

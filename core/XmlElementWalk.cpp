@@ -1,0 +1,43 @@
+#include "core/XmlElementWalk.h"
+
+#include <algorithm>
+
+namespace {
+
+int LineAtOffset(std::string_view text, ptrdiff_t offset) {
+    if (offset < 0 || static_cast<size_t>(offset) > text.size()) return 0;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+}  // namespace
+
+bool XmlElementWalk::Parse(pugi::xml_document& doc, std::string_view text, std::string& error) {
+    // White space inside a column is part of its text.
+    pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    if (result) return true;
+    error = std::string("not well-formed XML (") + result.description() + ") at line " +
+            std::to_string(LineAtOffset(text, result.offset));
+    return false;
+}
+
+bool XmlElementWalk::TryElementText(const pugi::xml_node& element, std::string& text) {
+    text.clear();
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            text += child.value();
+            break;
+        case pugi::node_element:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+int XmlElementWalk::LineOf(std::string_view text, const pugi::xml_node& node) {
+    return LineAtOffset(text, node.offset_debug());
+}

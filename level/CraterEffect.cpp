@@ -1,0 +1,25 @@
+#include "level/CraterEffect.h"
+
+#include "core/EngineDefine.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+void CraterEffect::Init(float lifeTime, float scaleXY) {
+    transform().SetAngle(static_cast<float>(Random::Range(0, 360)));
+    startSize *= scaleXY;
+    startLifetime = lifeTime;
+    age = 0;
+    seed = static_cast<int>(Random::NextWord() & 0x7fffffff);
+    GameObject::Destroy(gameObject(), lifeTime);
+}
+
+void CraterEffect::Update() {
+    age += Time::deltaTime();
+}
+
+float CraterEffect::Opacity() const {
+    float fade = EngineDefine::TIMELEFT_FADE_CRATER;
+    float left = startLifetime - age;
+    return left >= fade ? 1.f : Mathf::Clamp01(left / fade);
+}

@@ -1,0 +1,111 @@
+#include "level/LevelScenes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "core/CoreTemplates.h"
+#include "core/EngineAudio.h"
+#include "core/EngineShop.h"
+#include "core/EngineStrike.h"
+#include "core/EngineTower.h"
+#include "core/Managers.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/Templates.h"
+#include "level/DataLevel.h"
+#include "level/EnemyGroup.h"
+#include "level/EngineLevel.h"
+#include "level/EnemyTemplates.h"
+#include "level/LevelDescription.h"
+#include "level/PathLevel.h"
+#include "level/WaveGenerator.h"
+
+namespace {
+
+template <class T>
+T* CreateTagged(const char* name) {
+    GameObject* object = GameObject::Create(name);
+    object->SetTag(name);
+    return object->AddComponent<T>();
+}
+
+PATH_TYPE RoadKind(const std::string& type) {
+    if (type == "GROUND") return PATH_TYPE::GROUND;
+    if (type == "AIR") return PATH_TYPE::AIR;
+    if (type == "SEA") return PATH_TYPE::SEA;
+    // An unknown kind is kept as such: the level's load check refuses the road by name.
+    return static_cast<PATH_TYPE>(-1);
+}
+
+void RegisterLevelTemplates() {
+    Templates::Register("WaveGenerator", [](GameObject& root) { root.AddComponent<WaveGenerator>(); });
+    Templates::Register("EnemyGroup", [](GameObject& root) { root.AddComponent<EnemyGroup>(); });
+}
+
+}  // namespace
+
+std::vector<std::string> LevelSceneKeys() {
+    std::vector<std::string> keys;
+    std::error_code error;
+    std::filesystem::path folder = Paths::DataDir() / "levels";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_directory() && std::filesystem::exists(entry.path() / "level.xml"))
+            keys.push_back(entry.path().filename().string());
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void RegisterLevelScenes() {
+    RegisterCoreTemplates();
+    RegisterLevelTemplates();
+    RegisterEnemyTemplates();
+    for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
+}
+
+void BuildLevelScene(const std::string& key) {
+    std::optional<LevelDescription> level = LevelDescription::Load(key);
+
+    DataLevel* data = CreateTagged<DataLevel>("DataLevel");
+    if (level) {
+        data->CurrentLevelName = key;
+        data->MapSize = level->mapSize;
+        data->CountWaves = level->countWaves;
+        data->Difficulty_Easy_Value = level->difficulty[0];
+        data->Difficulty_Medium_Value = level->difficulty[1];
+        data->Difficulty_Hard_Value = level->difficulty[2];
+        data->Difficulty_Nightmare_Value = level->difficulty[3];
+        data->CameraDefaultPosition = level->cameraPosition;
+        data->CameraDefaultSize = level->cameraSize;
+        data->shadowVector = level->shadow;
+        data->SpriteTowerMountNumber = level->towerMount;
+        data->GamePlayTimeMax = level->gamePlayTimeMax;
+        data->xml_WaveGenerator = level->Asset(level->waveFile);
+        data->xml_Coefficient = level->Asset(level->coefficientFile);
+        data->url_xml_WaveGenerator = level->waveFileUrl;
+        std::string gridAsset = level->Asset("BinaryGrid.bytes");
+        if (Resources::Exists(gridAsset)) {
+            if (auto bytes = Resources::LoadText(gridAsset)) data->BinaryGrid = std::move(*bytes);
+        } else {
+            Log::Warning("level \"" + key + "\" has no placement grid: no tower can be placed");
+        }
+        for (const RoadDescription& r : level->roads) {
+            GameObject* object = GameObject::Create(r.name, &data->transform());
+            auto* road = object->AddComponent<PathLevel>();
+            road->PathType = RoadKind(r.type);
+            road->PointsDataList = r.lanes;
+            data->ListPathLevel.push_back(road);
+        }
+    }
+
+    CreateTagged<EngineLevel>("EngineLevel");
+    CreateTagged<EngineStrike>("EngineStrike");
+    CreateTagged<EngineTower>("EngineTower");
+    CreateTagged<EngineAudio>("EngineAudio");
+    CreateTagged<EngineShop>("EngineShop");
+
+    GameObject::Create("Managers")->AddComponent<Managers>();
+}

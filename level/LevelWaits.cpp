@@ -1,0 +1,20 @@
+#include "level/LevelWaits.h"
+
+#include "core/Managers.h"
+#include "engine/Time.h"
+
+Routine WaitWorkingFixedStep() {
+    co_await Wait::FixedStep();
+    while (!Managers::isGameWork_cached) co_await Wait::FixedStep();
+}
+
+Routine WaitWorkingSeconds(float seconds) {
+    if (seconds <= 0) co_return;
+    float rest = seconds;
+    while (true) {
+        co_await Wait::FixedStep();
+        if (!Managers::isGameWork_cached) continue;
+        rest -= Time::fixedDeltaTime();
+        if (rest <= 0) co_return;
+    }
+}

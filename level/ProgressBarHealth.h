@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+class GameObject;
+
+// The health bar above an enemy: a bar that shrinks with the health left and a frame around it,
+// shown after a hit, coloured green, orange or red, hidden again 3 s after a hit that left 60 %
+// or more, and kept level while the unit turns.
+class ProgressBarHealth : public Component {
+public:
+    // The bar and its frame (children of the bar's object); either may be empty.
+    Ref<GameObject> spriteProgress, spriteBorder;
+    float progressValue = 1;
+    float timeLeft = 0;
+    float sizeBar = 2;
+    bool isShowProgressBar = false;
+    bool isBeginShowProgressBar = false;
+    bool is_imageProgress = false, is_spriteProgress = false, is_spriteBorder = false;
+    // The bar's colour as drawn.
+    Color progressColor{0, 1, 0, 0.6f};
+
+    // Resets the bar to full and hidden.
+    void Init();
+    // Colours and scales the bar by progressValue.
+    void ShowProgress();
+    void UpdateCache();
+    void Update() override;
+    // The frame step with an explicit delta (the unit calls it too when it is driven by hand).
+    void Step(float df);
+};
