@@ -138,6 +138,10 @@ void EngineLevel::GameOver() {
     Managers::isGameWork();
     if (_StartEngine.IsRunning()) StopRoutine(_StartEngine);
     if (!isOptions) ButtonClick_OPTIONS();
+    // A lost level takes no more wave calls.
+    SetButtonWave(false);
+    isButtonWaveFlicker = false;
+    save_isButtonWaveFlicker = false;
     if (Button* load = Button_LoadGame.Get(); load && load->interactable()) SetActive(PanelGameLoadWave, true);
     if (Button* resume = Button_ResumeGame.Get()) {
         resume->SetInteractable(false);
