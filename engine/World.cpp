@@ -274,6 +274,8 @@ void World::Destroy(Object* target, float delaySeconds) {
 
 void World::DestroyComponentNow(Component& c) {
     c.destroying_ = true;
+    // One added this frame and not started yet must not be started after it is gone.
+    std::erase(pendingStarts_, &c);
     if (c.live_) DisableComponent(c);
     routines_.StopAll(c.routines_);
     if (c.awake_) Guarded(c, "OnDestroy", &Component::OnDestroy);
@@ -300,6 +302,7 @@ void World::DestroyNow(GameObject& object) {
     for (auto& c : object.components_) {
         auto it = std::find(components_.begin(), components_.end(), c.get());
         if (it != components_.end()) *it = nullptr;
+        std::erase(pendingStarts_, c.get());
     }
     if (Transform* parent = object.transform_.parent_) std::erase(parent->children_, &object.transform_);
     object.transform_.parent_ = nullptr;
