@@ -227,6 +227,8 @@ void EngineLevel::ButtonClick_GameLoadWave(int waveNumber) {
     }
     StartRoutine(DataManager::FadeTransitionScene(fade, 1, SceneManager::ActiveSceneName()));
     isPause = true;
+    // Nothing of the level may go on while it fades out to be loaded again.
+    Managers::isGameWork();
 }
 
 void EngineLevel::ButtonClick_GameDeleteWave(int waveNumber) {
