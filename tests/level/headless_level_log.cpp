@@ -73,9 +73,9 @@ struct LevelLogTest : LevelSceneTest {
 
     void ContinueFrom(int wave) {
         level()->ButtonClick_GameLoadWave(wave);
-        EngineLevel* before = level();
-        for (int i = 0; i < 200 && level() == before; ++i) Steps(1);
-        ASSERT_NE(level(), before);
+        Ref<EngineLevel> before = level();
+        for (int i = 0; i < 200 && before.Get(); ++i) Steps(1);
+        ASSERT_FALSE(before.Get());
         ASSERT_TRUE(StartLevel());
     }
 

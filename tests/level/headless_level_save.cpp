@@ -101,9 +101,9 @@ struct LevelSaveTest : LevelSceneTest {
     // Continues the level from a wave through the saved-waves panel's load action.
     void ContinueFrom(int wave) {
         level()->ButtonClick_GameLoadWave(wave);
-        EngineLevel* before = level();
-        for (int i = 0; i < 200 && level() == before; ++i) Steps(1);
-        ASSERT_NE(level(), before) << "the level scene was loaded again";
+        Ref<EngineLevel> before = level();
+        for (int i = 0; i < 200 && before.Get(); ++i) Steps(1);
+        ASSERT_FALSE(before.Get()) << "the level scene was loaded again";
         ASSERT_TRUE(StartLevel());
     }
 
