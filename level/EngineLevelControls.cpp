@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
+#include "core/EngineTower.h"
 #include "core/IFadeImage.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
@@ -53,6 +54,9 @@ void EngineLevel::UpdateGameSpeed() {
 void EngineLevel::ButtonClick_PAUSE() {
     isPause = !isPause;
     BroadcastHeard(GameEventDefine::LEVEL_BUTTON_CLICK_PAUSE, isPause);
+    // Every footprint shows while paused, so the player sees where towers stand.
+    if (EngineTower* towers = Managers::engineTower.Get(); towers && !towers->Dictionary_RuntimeTower.empty())
+        BroadcastHeard(GameEventDefine::TOWER_BASE_RADIUS, isPause);
     const std::string& sprite = isPause ? BUTTON_SPRITE_PAUSE_ON : BUTTON_SPRITE_PAUSE_OFF;
     SetButtonSprite(buttonPause, sprite);
     SetButtonSprite(buttonPause2, sprite);
