@@ -27,7 +27,15 @@ void EngineTower::Startup() {
     for (const auto& [kind, data] : Dictionary_TowerData)
         if (Templates::Exists(kind)) Dictionary_TowerTemplate.Add(kind, kind);
     selectedTower = nullptr;
+    _DictionarySpriteTargetPriority = {{SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR, spriteTargetIconAir},
+                                       {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, spriteTargetIconGround},
+                                       {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA, spriteTargetIconSea}};
     status_ = ManagerStatus::Started;
+}
+
+std::string EngineTower::TargetPriorityIcon(SEARCH_TARGET_PRIMARY kind) const {
+    auto it = _DictionarySpriteTargetPriority.find(kind);
+    return it == _DictionarySpriteTargetPriority.end() ? std::string() : it->second;
 }
 
 void EngineTower::TowerCreateHandler(IUnitBase* unitItem, bool isShowRadar) {

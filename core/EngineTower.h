@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "core/IGameManager.h"
@@ -37,6 +38,15 @@ public:
     std::string RadarLineTowerTemplate = "RadarLineTower";
     // The parent of the towers' small world canvases; none puts them at the root.
     Ref<GameObject> CanvasMap;
+
+    // The icons of the target-priority slots, by target kind (sprite names).
+    std::string spriteTargetIconAir = "tower_target_air";
+    std::string spriteTargetIconSea = "tower_target_sea";
+    std::string spriteTargetIconGround = "tower_target_ground";
+    std::map<SEARCH_TARGET_PRIMARY, std::string> _DictionarySpriteTargetPriority;
+    // The icon of a priority slot's kind; empty (a blank slot) for a kind without an icon, such
+    // as an empty slot or a kind that selects no enemies.
+    std::string TargetPriorityIcon(SEARCH_TARGET_PRIMARY kind) const;
 
     // Names a unit after its object and the shared counter (raised first), renames the object,
     // registers it; a tower that is not restored from a save is then charged, finished and put

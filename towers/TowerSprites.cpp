@@ -335,6 +335,26 @@ Image PaintRing(float inner, bool flames) {
     return p.Finish();
 }
 
+// The icons of the target-priority slots: a tank, a plane and a ship on a round badge.
+Image PaintTargetIcon(int kind) {
+    Sheet s(1, 1);
+    s.Circle(0, 0, 0.46f, Color{0.16f, 0.2f, 0.24f, 1});
+    Color mark{0.92f, 0.9f, 0.8f, 1};
+    if (kind == 0) {
+        s.Rect(0, -0.05f, 0.42f, 0.34f, 0.06f, mark, false);
+        s.Circle(0, -0.05f, 0.12f, Color{0.16f, 0.2f, 0.24f, 1}, false);
+        s.Line(0, -0.05f, 0, 0.3f, 0.07f, mark);
+    } else if (kind == 1) {
+        s.Poly({{0, 0.34f}, {0.06f, 0.1f}, {0.34f, -0.04f}, {0.06f, -0.02f}, {0.04f, -0.22f}, {0.14f, -0.3f},
+                {-0.14f, -0.3f}, {-0.04f, -0.22f}, {-0.06f, -0.02f}, {-0.34f, -0.04f}, {-0.06f, 0.1f}},
+               mark, false);
+    } else {
+        s.Poly({{0, 0.34f}, {0.13f, 0.12f}, {0.13f, -0.3f}, {-0.13f, -0.3f}, {-0.13f, 0.12f}}, mark, false);
+        s.Rect(0, -0.05f, 0.12f, 0.14f, 0.02f, Color{0.16f, 0.2f, 0.24f, 1}, false);
+    }
+    return s.Done();
+}
+
 }  // namespace
 
 std::string TowerSprites::KindKey(const std::string& unitName) {
@@ -382,7 +402,8 @@ const std::vector<std::string>& TowerSprites::Names() {
             for (const std::string& frame : BarrelFrames(stage)) n.push_back(frame);
         for (const std::string& mount : MountList()) n.push_back(mount);
         for (const char* effect : {"tower_muzzle_flash", "tower_spark", "tower_rune", "tower_smoke", "tower_laser_beam",
-                                   "tower_ring_upgrade", "tower_ring_hellfire"})
+                                   "tower_ring_upgrade", "tower_ring_hellfire", "tower_target_ground",
+                                   "tower_target_air", "tower_target_sea"})
             n.push_back(effect);
         return n;
     }();
@@ -414,4 +435,7 @@ void TowerSprites::Register(SpriteLibrary& library) {
     add("tower_laser_beam", PaintBeam);
     add("tower_ring_upgrade", [] { return PaintRing(0.84f, false); });
     add("tower_ring_hellfire", [] { return PaintRing(0.88f, true); });
+    add("tower_target_ground", [] { return PaintTargetIcon(0); });
+    add("tower_target_air", [] { return PaintTargetIcon(1); });
+    add("tower_target_sea", [] { return PaintTargetIcon(2); });
 }
