@@ -10,6 +10,7 @@
 #include "level/UnitEnemy.h"
 #include "towers/ButtonCollider.h"
 #include "towers/CanvasTower.h"
+#include "towers/TargetIndex.h"
 #include "towers/Tower.h"
 
 namespace {
@@ -23,6 +24,22 @@ float ShortestDifference(float from, float to) {
 }
 
 }  // namespace
+
+// Calls visit with every enemy of the list that may be within reach, in list order: the grid's
+// candidates when it serves, else the whole list.
+template <class Visit>
+void ForEachCandidate(const Tower& tower, const std::vector<Ref<UnitEnemy>>& list, Visit&& visit) {
+    static thread_local std::vector<int> candidates;
+    EngineLevel* level = tower.engineLevel.Get();
+    if (level && list.size() >= TargetIndex::MinimumListSize &&
+        TargetIndex::Of(*level)->Query(list, tower.VirtualPosition, tower.FireRadius + tower.FireRadiusSpy, candidates)) {
+        for (int i : candidates)
+            if (UnitEnemy* e = list[static_cast<size_t>(i)].Get()) visit(e);
+        return;
+    }
+    for (const Ref<UnitEnemy>& ref : list)
+        if (UnitEnemy* e = ref.Get()) visit(e);
+}
 
 float Tower::AimAngle(Vec2 from, Vec2 to) {
     Vec2 d = (to - from).Normalized();
@@ -92,9 +109,8 @@ UnitEnemy* Tower::searchTowerTargetAngel(SEARCH_TARGET_PRIMARY kind) {
     if (!list) return nullptr;
     UnitEnemy* choice = nullptr;
     float best = 0;
-    for (const Ref<UnitEnemy>& ref : *list) {
-        UnitEnemy* e = ref.Get();
-        if (!isValidTarget(e) || !isInRange(e)) continue;
+    ForEachCandidate(*this, *list, [&](UnitEnemy* e) {
+        if (!isValidTarget(e) || !isInRange(e)) return;
         float a = std::fabs(ShortestDifference(AimAngle(VirtualPosition, e->VirtualPosition), VirtualAngle));
         // A best value of 0 counts as no choice yet, so an exact hit is replaced by the next one.
         if (best == 0) {
@@ -105,7 +121,7 @@ UnitEnemy* Tower::searchTowerTargetAngel(SEARCH_TARGET_PRIMARY kind) {
             choice = e;
             best = a;
         }
-    }
+    });
     return choice;
 }
 
@@ -114,9 +130,8 @@ UnitEnemy* Tower::searchTowerTargetNearestTower(SEARCH_TARGET_PRIMARY kind) {
     if (!list) return nullptr;
     UnitEnemy* choice = nullptr;
     float best = 0;
-    for (const Ref<UnitEnemy>& ref : *list) {
-        UnitEnemy* e = ref.Get();
-        if (!isValidTarget(e) || !isInRange(e)) continue;
+    ForEachCandidate(*this, *list, [&](UnitEnemy* e) {
+        if (!isValidTarget(e) || !isInRange(e)) return;
         float d = Vec2::Distance(VirtualPosition, e->VirtualPosition);
         if (best == 0) {
             choice = e;
@@ -126,7 +141,7 @@ UnitEnemy* Tower::searchTowerTargetNearestTower(SEARCH_TARGET_PRIMARY kind) {
             choice = e;
             best = d;
         }
-    }
+    });
     return choice;
 }
 
@@ -135,14 +150,13 @@ UnitEnemy* Tower::searchTowerTargetNearestPath(SEARCH_TARGET_PRIMARY kind) {
     if (!list) return nullptr;
     UnitEnemy* choice = nullptr;
     float best = 0;
-    for (const Ref<UnitEnemy>& ref : *list) {
-        UnitEnemy* e = ref.Get();
-        if (!isValidTarget(e) || !isInRange(e)) continue;
+    ForEachCandidate(*this, *list, [&](UnitEnemy* e) {
+        if (!isValidTarget(e) || !isInRange(e)) return;
         if (e->PositionPath > best) {
             choice = e;
             best = e->PositionPath;
         }
-    }
+    });
     return choice;
 }
 
@@ -151,15 +165,14 @@ UnitEnemy* Tower::searchTowerTargetStrong(bool isStrong, SEARCH_TARGET_PRIMARY k
     if (!list) return nullptr;
     UnitEnemy* choice = nullptr;
     float best = 0;
-    for (const Ref<UnitEnemy>& ref : *list) {
-        UnitEnemy* e = ref.Get();
-        if (!isValidTarget(e) || !isInRange(e)) continue;
+    ForEachCandidate(*this, *list, [&](UnitEnemy* e) {
+        if (!isValidTarget(e) || !isInRange(e)) return;
         float h = e->HealthCurrent - e->theoreticalDamage;
         if (!choice || (isStrong ? h >= best : h <= best)) {
             choice = e;
             best = h;
         }
-    }
+    });
     return choice;
 }
 
@@ -202,17 +215,17 @@ bool Tower::CheckCurrentTarget() {
 bool Tower::isAirTarget() {
     const std::vector<Ref<UnitEnemy>>* list = TargetList(SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR);
     if (!list) return false;
-    for (const Ref<UnitEnemy>& ref : *list)
-        if (UnitEnemy* e = ref.Get(); isValidTarget(e) && isInRange(e)) return true;
-    return false;
+    bool found = false;
+    ForEachCandidate(*this, *list, [&](UnitEnemy* e) { found = found || (isValidTarget(e) && isInRange(e)); });
+    return found;
 }
 
 bool Tower::isSeaTarget() {
     const std::vector<Ref<UnitEnemy>>* list = TargetList(SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA);
     if (!list) return false;
-    for (const Ref<UnitEnemy>& ref : *list)
-        if (UnitEnemy* e = ref.Get(); isValidTarget(e) && isInRange(e)) return true;
-    return false;
+    bool found = false;
+    ForEachCandidate(*this, *list, [&](UnitEnemy* e) { found = found || (isValidTarget(e) && isInRange(e)); });
+    return found;
 }
 
 bool Tower::AvailableTargetsEx(SEARCH_TARGET_PRIMARY kind) const {

@@ -152,3 +152,51 @@ TEST_F(Targeting, TheAimAngleIsZeroUpAndTurnsClockwiseToTheRight) {
 }
 
 }  // namespace
+
+namespace {
+
+// The choice of a walk of the whole list, for the rules with a plain order.
+UnitEnemy* Reference(const Tower& t, const std::vector<Ref<UnitEnemy>>& list, SEARCH_TARGET_TYPE mode) {
+    UnitEnemy* choice = nullptr;
+    float best = 0;
+    for (const Ref<UnitEnemy>& ref : list) {
+        UnitEnemy* e = ref.Get();
+        float d = Vec2::Distance(t.VirtualPosition, e->VirtualPosition);
+        if (!t.isValidTarget(e) || d > t.FireRadius || (t.FireRadiusInside > 0 && d <= t.FireRadiusInside)) continue;
+        float h = e->HealthCurrent - e->theoreticalDamage;
+        if (mode == SEARCH_TARGET_TYPE::NEAREST_TOWER && (!choice || d < best)) choice = e, best = d;
+        if (mode == SEARCH_TARGET_TYPE::NEAREST_PATH && e->PositionPath > best) choice = e, best = e->PositionPath;
+        if (mode == SEARCH_TARGET_TYPE::STRONG && (!choice || h >= best)) choice = e, best = h;
+        if (mode == SEARCH_TARGET_TYPE::WEAK && (!choice || h <= best)) choice = e, best = h;
+    }
+    return choice;
+}
+
+TEST_F(Targeting, TheSpatialIndexChoosesAsTheWholeListWouldEvenAfterARemoval) {
+    Random::InitState(21);
+    for (int i = 0; i < 600; ++i) {
+        UnitEnemy* e = Enemy({Random::Range(-40.f, 40.f), Random::Range(-20.f, 20.f)}, Random::Range(1.f, 5.f),
+                             PATH_TYPE::GROUND, Random::Range(0.f, 1.f));
+        e->HealthCurrent = std::round(e->HealthCurrent);  // ties on purpose
+    }
+    tower->isRotateTower = false;
+    for (int round = 0; round < 2; ++round) {
+        for (int p = 0; p < 30; ++p) {
+            tower->VirtualPosition = {Random::Range(-40.f, 40.f), Random::Range(-20.f, 20.f)};
+            for (SEARCH_TARGET_TYPE mode : {SEARCH_TARGET_TYPE::NEAREST_TOWER, SEARCH_TARGET_TYPE::NEAREST_PATH,
+                                            SEARCH_TARGET_TYPE::STRONG, SEARCH_TARGET_TYPE::WEAK}) {
+                tower->typeSearchTarget = mode;
+                EXPECT_EQ(tower->searchUnitBase(SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND),
+                          Reference(*tower, level->TargetListGround, mode))
+                    << "mode " << static_cast<int>(mode) << " at " << tower->VirtualPosition.x << ","
+                    << tower->VirtualPosition.y;
+            }
+        }
+        // A removal in the same step shifts the list under the grid.
+        level->TargetListGround.erase(level->TargetListGround.begin() + 7);
+        level->TargetListGround.push_back(level->TargetListGround.front());
+        level->TargetListGround.erase(level->TargetListGround.begin());
+    }
+}
+
+}  // namespace
