@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SoftwareRenderDevice.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/RenderSystem.h"
 #include "engine/scene/SpriteRenderer.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/scene/Sprites.h"
 
 namespace {
@@ -343,4 +345,30 @@ TEST(MeshRenderer, TiledPiecesMeetWithoutCracks) {
         GameObject::Destroy(mesh->gameObject());
         stage.world.Step(0);
     }
+}
+
+namespace {
+// A renderer whose drawing always fails.
+class FailingRenderer : public Renderer {
+public:
+    bool WorldBounds(Rect& bounds) const override {
+        bounds = {-1, -1, 2, 2};
+        return true;
+    }
+    void Draw(RenderContext&) override { throw std::runtime_error("no paint left"); }
+};
+}  // namespace
+
+TEST(RenderSystem, ARendererThatThrowsLosesOnlyItsOwnDrawing) {
+    Stage stage;
+    Log::SetQuiet(true);
+    int errors = Log::ErrorCount();
+    GameObject::Create("broken")->AddComponent<FailingRenderer>()->sortingOrder = -1;
+    stage.AddSprite("s", Red, "Default", 0);
+    stage.system.DrawFrame();
+    stage.system.DrawFrame();
+    EXPECT_EQ(stage.At({0, 0}), RedPixel);
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    EXPECT_NE(Log::LastError().find("broken"), std::string::npos);
+    Log::SetQuiet(false);
 }
