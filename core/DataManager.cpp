@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/SteamVersion.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -34,11 +35,25 @@ void DataManager::Start() {
 void DataManager::Startup() {
     status_ = ManagerStatus::Initializing;
 
+    // ---- games service and rewarded ads: the ad client ----
+    try {
+        AdsInit();
+    } catch (const std::exception& error) {
+        Log::Warning(std::string("rewarded ads not started: ") + error.what());
+    }
+    // ---- end of the ad client ----
+
     // ---- language table, the four data tables (each after its digest check), upgrade tree ----
     LoadTablesAtStartup();
     // ---- end of tables ----
 
     Time::SetTimeScale(1);
+
+    // ---- games service and rewarded ads, before the player records: the cloud uploads of the
+    // records, the achievement flags ----
+    InitGamesService();
+    LoadAchivementsOpen();
+    // ---- end of games service and rewarded ads, before the player records ----
 
     // ---- player records: the player's settings, the level progress (merging new levels and
     // difficulties), the upgrade states ----
@@ -46,6 +61,23 @@ void DataManager::Startup() {
     LoadUserDataLevels();
     LoadUserDataUpgradeStatus();
     // ---- end of player records ----
+
+    // ---- games service and rewarded ads, after the player records: sign-in, the ad slots ----
+    if (UserData.GamesService) {
+        if (!SteamVersion::isSteamVersion) {
+            try {
+                SignIn();
+            } catch (const std::exception& error) {
+                Log::Warning(std::string("games service sign-in not started: ") + error.what());
+            }
+        }
+    } else {
+        CloudStatus_UserData = CLOUD_STATUS::UNKNOWN;
+        CloudStatus_UserDataLevels = CLOUD_STATUS::UNKNOWN;
+    }
+    LoadAdsData();
+    SaveAdsData();
+    // ---- end of games service and rewarded ads, after the player records ----
 
     // ---- volumes of the player's settings ----
     SetSoundVolume(UserData.SoundVolume);

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CloudStatus.h"
 #include "core/EngineDefine.h"
 #include "core/IGameManager.h"
 #include "core/LevelData.h"
 #include "core/OrderedMap.h"
 #include "core/RegistryEntry.h"
 #include "core/SerializableDictionary.h"
+#include "core/ShowAdsType.h"
 #include "core/StrikeData.h"
 #include "core/TowerData.h"
 #include "core/UnitEnemyData.h"
@@ -25,6 +27,8 @@
 class AudioMixer;
 class IAudioVolume;
 class IFadeImage;
+
+struct PushNotification;
 
 // The game's one persistent manager, on the object tagged "DataManager": the data tables, the
 // language table, the player's records in the settings store, and the services around them.
@@ -297,6 +301,99 @@ private:
     AudioMixer* Mixer();
 
 public:
+    // ---- games service, cloud copy, achievements and leaderboards ----
+    // The state of each player document's cloud copy.
+    CLOUD_STATUS CloudStatus_UserData = CLOUD_STATUS::UNKNOWN;
+    CLOUD_STATUS CloudStatus_UserDataLevels = CLOUD_STATUS::UNKNOWN;
+    // Achievement name -> games-service id, and leaderboard name -> id ("All", "Level 05 hard").
+    OrderedMap<std::string, std::string> Dictionary_Achivements;
+    OrderedMap<std::string, std::string> Dictionary_LeaderBoard;
+    // Achievement name -> unlocked on this device, as the flags stood at start-up.
+    OrderedMap<std::string, bool> Dictionary_isAchivementsOpen;
+
+    // Connects the savers of the player records to the cloud copy (start-up, before the records
+    // load); an upload set before is kept.
+    void InitGamesService();
+    // Fills Dictionary_isAchivementsOpen from the settings-store flags of Dictionary_Achivements.
+    void LoadAchivementsOpen();
+    // Signed in to the games service (never in the desktop store edition).
+    bool isConnected() const;
+    // Signs in; on success, downloads each document that this device has never uploaded or restored.
+    void SignIn();
+    void SignOut();
+    // Downloads one document and, when it reads completely as a document of its kind, makes it the
+    // local one; otherwise the state is ERROR and the local data is untouched.
+    void LoadUserDataFromCloud();
+    void LoadUserDataLevelsFromCloud();
+    // Reports an integer score to a leaderboard; nothing when the id is empty or not connected.
+    void DM_SubmitScore(const std::string& leaderboardId, int score);
+    // Unlocks an achievement (full progress).
+    void DM_UnlockAchivements(const std::string& achivementsId);
+    // Reports an achievement's progress in percent; full progress unlocks it. An unlock inside a
+    // level (Managers::engineLevel) is reported to analytics and flagged once per device.
+    void DM_UnlockAchivements(const std::string& achivementsId, float percent);
+    void DM_ShowLeaderboard(const std::string& leaderboardId);
+    void DM_ShowLeaderboard();
+    void DM_ShowAchievements();
+    // The saved-game names of the two cloud documents.
+    std::string CloudNameUserData() const { return DocumentKey(xmlUserData); }
+    std::string CloudNameUserDataLevels() const { return DocumentKey(xmlUserDataLevels); }
+
+    // ---- rewarded-ad slots ----
+    using RewardedVideoAdsCallBackDelegate = std::function<void(ADS_RESULT)>;
+    // Slot key ("ads_c_12", "ads_m_12", "ads_h_12") -> the slot; all three exist after start-up.
+    static inline SerializableDictionary<std::string, ShowAdsType> Dictionary_ShowAds;
+    // The free-coins slot's limit is ad_count_rewarded_shows per ad_interval_rewarded_seconds.
+    // The ad client's game id.
+    static constexpr const char* ADS_GAME_ID = "5208413";
+
+    // Starts the rewarded-video ad client.
+    void AdsInit();
+    // Reads the stored slots and makes sure the three slots exist with their limits.
+    void LoadAdsData();
+    void SaveAdsData();
+    // Whether the offer of a slot may be shown now with that ad placement. Throws for an unknown slot.
+    bool isShowAdsVideo(const std::string& strAds, const std::string& showAdsType);
+    // The same without asking whether an ad is ready: false only for a spent window (or no client).
+    bool CheckTimeOutAdsVideo(const std::string& strAds, const std::string& showAdsType);
+    // Counts and shows one ad. rewardedAction hears Finished or Skipped, or Error when the ad could
+    // not be shown (then at once when it could not start), and a failed show is not counted.
+    // Throws for an unknown slot.
+    void ShowAdsVideo(const std::string& placementId, const std::string& showAdsType,
+                      RewardedVideoAdsCallBackDelegate rewardedAction);
+
+    // ---- push commands and coins ----
+    // A push notification asked for the support panel; the main menu clears it.
+    static inline bool OpenSupportUI = false;
+    // Obeys an opened notification once: the support request, and coin commands that carry their
+    // signature (core/PushCommandSignature.h).
+    static void HandleNotificationOpened(const PushNotification& result);
+    // A notification that arrives while the game runs: nothing to do.
+    static void HandleNotificationReceived(const PushNotification& notification);
+    // The answer of the notification permission prompt; it is only logged.
+    static void PushPromptResponse(bool accepted);
+    // The payload keys of the coin commands, from the build's settings.
+    static const std::string& PUSH_FOR_ADD_COINS();
+    static const std::string& PUSH_FOR_SUB_COINS();
+    // The most coins one push command grants.
+    static constexpr int MAX_PUSH_COINS = 262500;
+    // Adds coins, saves the player data locally at once and uploads it once connected.
+    void AddCoinsAndSaveUserData(int coins_value);
+    // Takes coins away, never below 0, and saves as above; answers the coins actually taken.
+    int SubCoinsAndSaveUserData(int coins_value);
+    // Saves the player data (and uploads it with isCloud) as soon as the player is connected.
+    Routine SaveUserDataWaitConnected(bool isCloud);
+
+    // ---- analytics properties, device report and support text ----
+    // The analytics service's device id and the push subscription's player id, once known.
+    static inline std::string AnalyticsID;
+    static inline std::string PushPlayerID;
+    // Builds the user properties of the first start and sends them when their switch is on.
+    void SetUserPropertiesFirstStart();
+    // The one-line summary the support mail carries.
+    std::string GetSupportData() const;
+    // The device-property map: name -> text, only the non-empty ones; nothing sends it.
+    OrderedMap<std::string, std::string> AnalyticsDeviceInfo() const;
 
 private:
     void UpdateFrameRateMeter();

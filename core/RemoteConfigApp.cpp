@@ -50,6 +50,8 @@ const std::vector<Config::Switch>& Config::Switches() {
         // The analytics service names these two events with a trailing underscore.
         {"le_AdAvailable_", &Config::le_AdAvailable}, {"le_engine_AdAvailable", &Config::le_engine_AdAvailable},
         {"le_AdNotAvailable_", &Config::le_AdNotAvailable}, {"le_engine_AdNotAvailable", &Config::le_engine_AdNotAvailable},
+        TD_EVENT_SWITCHES(AutoAdAvailable),
+        TD_EVENT_SWITCHES(AutoAdNotAvailable),
         TD_EVENT_SWITCHES(AdStart),
         TD_EVENT_SWITCHES(AdComplete),
         TD_EVENT_SWITCHES(AdSkip),

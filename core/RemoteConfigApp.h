@@ -24,6 +24,9 @@ public:
         bool le_AchievementUnlocked = false, le_engine_AchievementUnlocked = false;
         bool le_AdAvailable = false, le_engine_AdAvailable = false;
         bool le_AdNotAvailable = false, le_engine_AdNotAvailable = false;
+        // Whether the main menu found the placement "video" ready, read from their own names.
+        bool le_AutoAdAvailable = false, le_engine_AutoAdAvailable = false;
+        bool le_AutoAdNotAvailable = false, le_engine_AutoAdNotAvailable = false;
         bool le_AdStart = false, le_engine_AdStart = false;
         bool le_AdComplete = false, le_engine_AdComplete = false;
         bool le_AdSkip = false, le_engine_AdSkip = false;

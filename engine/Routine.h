@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,10 +133,23 @@ inline Awaiter FixedStep() { return {Kind::FixedStep, 0, {}}; }
 inline Awaiter Seconds(double s) { return {Kind::Seconds, s, {}}; }
 // Real seconds, whatever the time scale.
 inline Awaiter RealSeconds(double s) { return {Kind::RealSeconds, s, {}}; }
+// g++ 12 destroys a temporary closure twice when it is made inside a co_await expression. A
+// condition that captures something with a destructor (a string, a Ref, a function) must
+// therefore be named before the co_await: `auto ready = [name] {...}; co_await Wait::Until(ready);`.
+// Closures capturing only pointers, numbers or `this` may stay inline.
+template <class F>
+constexpr bool SafeInCoAwait = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
 // Checked once a frame, after the frame callbacks.
-inline Awaiter Until(std::function<bool()> condition) { return {Kind::Until, 0, std::move(condition)}; }
-inline Awaiter While(std::function<bool()> condition) {
-    return {Kind::Until, 0, [c = std::move(condition)] { return !c(); }};
+template <class F>
+Awaiter Until(F&& condition) {
+    static_assert(SafeInCoAwait<F>, "name this condition before the co_await (see Wait::SafeInCoAwait)");
+    return {Kind::Until, 0, std::function<bool()>(std::forward<F>(condition))};
+}
+template <class F>
+Awaiter While(F&& condition) {
+    static_assert(SafeInCoAwait<F>, "name this condition before the co_await (see Wait::SafeInCoAwait)");
+    return {Kind::Until, 0, [c = std::function<bool()>(std::forward<F>(condition))] { return !c(); }};
 }
 
 }  // namespace Wait

@@ -125,6 +125,7 @@ bool Canvas::CanvasToScreen(Vec2 canvasPoint, Vec2& screen) const {
 }
 
 void Canvas::Awake() {
+    UiBehaviour::Awake();
     RectTransform& rt = rectTransform();
     rt.isCanvasRoot = isRootCanvas();
     if (rt.isCanvasRoot) PlaceRoot();
@@ -157,14 +158,26 @@ std::vector<Canvas*> Canvas::ActiveCanvases(const World& world) {
 void Canvas::PlaceRoot() {
     RectTransform& rt = rectTransform();
     rt.isCanvasRoot = true;
+    Transform& t = transform();
     if (renderMode == RenderMode::WorldSpace) {
         rt.canvasSize = rt.sizeDelta;
+        if (tookOver_) {
+            t.SetLocalPosition(savedPosition_);
+            t.SetLocalAngle(savedAngle_);
+            t.SetLocalScale(savedScale_);
+            tookOver_ = false;
+        }
         return;
+    }
+    if (!tookOver_) {
+        savedPosition_ = t.localPosition();
+        savedAngle_ = t.localAngle();
+        savedScale_ = t.localScale();
+        tookOver_ = true;
     }
     Vec2 screen = ScreenSize();
     float scale = scaleFactor();
     rt.canvasSize = screen / scale;
-    Transform& t = transform();
     Vec2 position{screen.x * rt.pivot.x, screen.y * rt.pivot.y};
     if (Transform* parent = t.parent()) {
         Vec2 ps = parent->lossyScale();
@@ -196,35 +209,30 @@ const std::vector<Canvas::Element>& Canvas::UpdateLayout() {
 void Canvas::Walk(GameObject& object, const Frame& parentFrame, Vec2 parentSize, Rect parentRect, Branch branch,
                   bool isRoot) {
     if (!object.activeInHierarchy() || object.IsDestroying()) return;
-    RectTransform* rt = nullptr;
+    RectTransform* rt = RectTransform::Of(object);
     Graphic* graphic = nullptr;
     Mask* mask = nullptr;
     LayoutGroup* layout = nullptr;
     ContentSizeFitter* fitter = nullptr;
     CanvasGroup* group = nullptr;
-    for (const auto& c : object.components()) {
-        auto* ui = dynamic_cast<UiBehaviour*>(c.get());
-        if (!ui) continue;
-        UiRole r = ui->role();
-        if (r == UiRole::Rect) {
-            if (!rt) rt = static_cast<RectTransform*>(ui);
-            continue;
-        }
-        if (!ui->isActiveAndEnabled()) continue;
-        switch (r) {
-            case UiRole::Graphic:
-                if (!graphic) graphic = static_cast<Graphic*>(ui);
-                break;
-            case UiRole::Mask: mask = static_cast<Mask*>(ui); break;
-            case UiRole::LayoutGroup:
-                if (!layout) layout = static_cast<LayoutGroup*>(ui);
-                break;
-            case UiRole::SizeFitter: fitter = static_cast<ContentSizeFitter*>(ui); break;
-            case UiRole::CanvasGroup: group = static_cast<CanvasGroup*>(ui); break;
-            case UiRole::Canvas:
-                if (!isRoot && rt) rt->isCanvasRoot = false;
-                break;
-            default: break;
+    if (rt) {
+        for (UiBehaviour* ui : rt->parts()) {
+            if (!ui->isActiveAndEnabled()) continue;
+            switch (ui->role()) {
+                case UiRole::Graphic:
+                    if (!graphic) graphic = static_cast<Graphic*>(ui);
+                    break;
+                case UiRole::Mask: mask = static_cast<Mask*>(ui); break;
+                case UiRole::LayoutGroup:
+                    if (!layout) layout = static_cast<LayoutGroup*>(ui);
+                    break;
+                case UiRole::SizeFitter: fitter = static_cast<ContentSizeFitter*>(ui); break;
+                case UiRole::CanvasGroup: group = static_cast<CanvasGroup*>(ui); break;
+                case UiRole::Canvas:
+                    if (!isRoot) rt->isCanvasRoot = false;
+                    break;
+                default: break;
+            }
         }
     }
 

@@ -21,6 +21,8 @@ public:
     enum class RenderMode { ScreenSpace, WorldSpace };
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
+    // A screen canvas places its own transform; turned into a world canvas, it gives the
+    // transform back as it was.
     RenderMode renderMode = RenderMode::ScreenSpace;
     // Canvases with a higher order are drawn later, over the others, and hit first.
     int sortingOrder = 0;
@@ -110,4 +112,9 @@ private:
 
     std::vector<Element> elements_;
     long serial_ = 0;
+    // The transform's own placement from before a screen canvas took it over, given back when
+    // the canvas turns into a world canvas.
+    bool tookOver_ = false;
+    Vec2 savedPosition_{}, savedScale_{1, 1};
+    float savedAngle_ = 0;
 };

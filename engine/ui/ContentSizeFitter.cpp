@@ -18,8 +18,8 @@ void ContentSizeFitter::Fit(RectTransform& self) {
         }
     }
     if (!known) {
-        auto* e = gameObject()->GetComponent<LayoutElement>();
-        if (!e || !e->isActiveAndEnabled()) return;
+        auto* e = LayoutElement::Of(*gameObject());
+        if (!e) return;
         if (e->preferredWidth >= 0) preferred.x = e->preferredWidth;
         if (e->preferredHeight >= 0) preferred.y = e->preferredHeight;
     }

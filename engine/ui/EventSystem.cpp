@@ -98,11 +98,6 @@ void EventSystem::Update() { ProcessInput(); }
 
 void EventSystem::RefreshLayout() {
     for (Canvas* c : Canvas::ActiveCanvases(gameObject()->world())) c->UpdateLayout();
-    layoutFrame_ = gameObject()->world().time().frameCount;
-}
-
-void EventSystem::EnsureLayout() {
-    if (layoutFrame_ != gameObject()->world().time().frameCount) RefreshLayout();
 }
 
 const PointerEventData* EventSystem::GetPointer(int pointerId) const {
@@ -122,12 +117,12 @@ PointerEventData& EventSystem::Pointer(int id, bool& created) {
 }
 
 RaycastResult EventSystem::Raycast(Vec2 screenPoint) {
-    EnsureLayout();
+    RefreshLayout();
     return RaycastOne(screenPoint, nullptr);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
-    EnsureLayout();
+    RefreshLayout();
     std::vector<RaycastResult> all;
     RaycastOne(screenPoint, &all);
     return all;

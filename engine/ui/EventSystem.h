@@ -42,7 +42,8 @@ public:
     // Handles one pointer's frame (tests and scripted input feed it directly).
     void ProcessPointer(const PointerSample& sample);
 
-    // The topmost raycast target under a screen point, or an empty result.
+    // The topmost raycast target under a screen point, or an empty result (with the layout as
+    // it is now).
     RaycastResult Raycast(Vec2 screenPoint);
     // Every raycast target under a screen point, topmost first.
     std::vector<RaycastResult> RaycastAll(Vec2 screenPoint);
@@ -73,12 +74,10 @@ private:
     void Drag(PointerEventData& data);
     void HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter);
     void DeselectIfSelectionChanged(GameObject* current, BaseEventData& data);
-    void EnsureLayout();
 
     std::map<int, PointerEventData> pointers_;
     Ref<GameObject> selected_;
     bool selecting_ = false;
     int64_t inputFrame_ = -1;
-    int64_t layoutFrame_ = -1;
     Vec2 lastMousePosition_{-1e9f, -1e9f};
 };

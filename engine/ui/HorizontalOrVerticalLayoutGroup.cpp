@@ -7,9 +7,7 @@
 
 namespace {
 
-float ElementValue(const LayoutElement* e, float LayoutElement::*field) {
-    return e && e->isActiveAndEnabled() ? e->*field : -1.f;
-}
+float ElementValue(const LayoutElement* e, float LayoutElement::*field) { return e ? e->*field : -1.f; }
 
 }  // namespace
 
@@ -21,7 +19,7 @@ HorizontalOrVerticalLayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::ChildSiz
     if (!control) {
         s.min = s.preferred = axis == 0 ? child.sizeDelta.x : child.sizeDelta.y;
     } else {
-        const auto* e = child.gameObject()->GetComponent<LayoutElement>();
+        const auto* e = LayoutElement::Of(*child.gameObject());
         float min = ElementValue(e, axis == 0 ? &LayoutElement::minWidth : &LayoutElement::minHeight);
         float preferred = ElementValue(e, axis == 0 ? &LayoutElement::preferredWidth : &LayoutElement::preferredHeight);
         float flexible = ElementValue(e, axis == 0 ? &LayoutElement::flexibleWidth : &LayoutElement::flexibleHeight);

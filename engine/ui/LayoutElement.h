@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/ui/UiBehaviour.h"
 
+class GameObject;
+
 // Sizes a child asks of the layout group above it; -1 leaves a size to the group.
 class LayoutElement : public UiBehaviour {
 public:
@@ -13,4 +15,8 @@ public:
     // Shares of the space left over.
     float flexibleWidth = -1;
     float flexibleHeight = -1;
+
+    UiRole role() const override { return UiRole::LayoutElement; }
+    // The enabled layout element of an object, or null.
+    static LayoutElement* Of(const GameObject& object);
 };

@@ -14,10 +14,10 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     for (Transform* child : transform().children()) {
         GameObject& o = child->gameObject();
         if (!o.activeInHierarchy() || o.IsDestroying()) continue;
-        auto* rt = o.GetComponent<RectTransform>();
+        auto* rt = RectTransform::Of(o);
         if (!rt) continue;
-        auto* element = o.GetComponent<LayoutElement>();
-        if (element && element->isActiveAndEnabled() && element->ignoreLayout) continue;
+        auto* element = LayoutElement::Of(o);
+        if (element && element->ignoreLayout) continue;
         out.push_back(rt);
     }
     return out;

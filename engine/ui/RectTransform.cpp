@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -9,12 +10,30 @@ namespace {
 
 RectTransform* ParentRect(const Component& c) {
     Transform* parent = c.transform().parent();
-    return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    return parent ? RectTransform::Of(parent->gameObject()) : nullptr;
 }
 
 float& At(Vec2& v, RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? v.x : v.y; }
 
 }  // namespace
+
+RectTransform* RectTransform::Of(const GameObject& object) {
+    // The class is final: its type names it exactly, without a cast through the bases.
+    for (const auto& c : object.components())
+        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
+void RectTransform::Join(UiBehaviour* part) {
+    if (std::find(parts_.begin(), parts_.end(), part) == parts_.end()) parts_.push_back(part);
+}
+
+void RectTransform::Leave(UiBehaviour* part) { std::erase(parts_, part); }
+
+void RectTransform::OnDestroy() {
+    for (UiBehaviour* part : parts_) part->joined_ = nullptr;
+    parts_.clear();
+}
 
 Vec2 RectTransform::ParentSize() const {
     if (isCanvasRoot) return canvasSize;
@@ -108,7 +127,7 @@ void RectTransform::Apply() {
         if (RectTransform* parent = ParentRect(*this)) Place(parent->rect());
     }
     for (Transform* child : transform().children())
-        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->Apply();
+        if (auto* rt = Of(child->gameObject())) rt->Apply();
 }
 
 void RectTransform::GetWorldCorners(Vec2 corners[4]) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/Math.h"
 #include "engine/ui/UiBehaviour.h"
 
@@ -9,7 +11,7 @@
 // The fields may be changed at any time; the canvas places every rectangle again before it
 // handles pointers and before it draws (Apply does it at once). When other code moves the
 // transform itself (an easing of the local position), the anchored position follows that move.
-class RectTransform : public UiBehaviour {
+class RectTransform final : public UiBehaviour {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
@@ -67,9 +69,20 @@ public:
     bool isCanvasRoot = false;
     Vec2 canvasSize{};
 
+    // The rectangle of an object, or null (quicker than GetComponent).
+    static RectTransform* Of(const GameObject& object);
+    // The awake user-interface components of its object that have a role, in waking order.
+    const std::vector<UiBehaviour*>& parts() const { return parts_; }
+
     void Awake() override { Apply(); }
+    void OnDestroy() override;
 
 private:
+    friend class UiBehaviour;
+    void Join(UiBehaviour* part);
+    void Leave(UiBehaviour* part);
+
+    std::vector<UiBehaviour*> parts_;
     void Place(Rect parentRect);
 
     Vec2 placedAt_{};

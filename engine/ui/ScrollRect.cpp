@@ -155,7 +155,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     if (eventData.button != PointerButton::Left || !IsActive() || !content) return;
-    if (!viewRect().ScreenPointToLocal(eventData.position, pointerStartLocal_)) return;
+    // From the press, so the content keeps under the finger across the drag threshold.
+    if (!viewRect().ScreenPointToLocal(eventData.pressPosition, pointerStartLocal_)) return;
     contentStartPosition_ = content->anchoredPosition;
     dragging_ = true;
 }

@@ -68,6 +68,7 @@ void Selectable::OnDeselect(BaseEventData&) {
 }
 
 void Selectable::Awake() {
+    UiBehaviour::Awake();
     if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Object.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiSprite.h"
 
 class Graphic;
 
@@ -22,10 +23,10 @@ struct ColorBlock {
 
 // Sprites shown on the target image in each state (empty: the image's own sprite).
 struct SpriteState {
-    std::string highlightedSprite;
-    std::string pressedSprite;
-    std::string selectedSprite;
-    std::string disabledSprite;
+    UiSprite highlightedSprite;
+    UiSprite pressedSprite;
+    UiSprite selectedSprite;
+    UiSprite disabledSprite;
 };
 
 // Base of the controls a player works (button, toggle, slider, scroll bar): whether it takes

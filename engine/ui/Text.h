@@ -18,8 +18,6 @@ public:
     float lineSpacing = 1;
     // Breaks lines to fit the rectangle's width; off, lines run past it.
     bool wrap = true;
-    // Reads the colour mark-up; off, it is shown as written.
-    bool richText = true;
 
     const char* kind() const override { return "Text"; }
     void DumpState(nlohmann::json& fields) const override;

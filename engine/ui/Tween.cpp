@@ -40,54 +40,56 @@ Routine Tween::Run(float duration, std::function<void(float)> apply, Ease ease, 
 Routine Tween::AnchoredPosition(Ref<RectTransform> target, Vec2 to, float duration, Ease ease, TweenTime time) {
     if (!target) co_return;
     Vec2 from = target->anchoredPosition;
-    co_await Run(
-        duration,
-        [target, from, to](float f) {
-            if (RectTransform* rt = target.Get()) rt->anchoredPosition = Vec2::Lerp(from, to, f);
-        },
-        ease, time, [target] { return static_cast<bool>(target); });
+    // Named locals, not temporaries of the co_await expression: g++ 12 destroys such
+    // temporaries twice.
+    std::function<void(float)> apply = [target, from, to](float f) {
+        if (RectTransform* rt = target.Get()) rt->anchoredPosition = Vec2::Lerp(from, to, f);
+    };
+    std::function<bool()> alive = [target] { return static_cast<bool>(target); };
+    Routine steps = Run(duration, std::move(apply), ease, time, std::move(alive));
+    co_await steps;
 }
 
 Routine Tween::LocalPosition(Ref<GameObject> target, Vec2 to, float duration, Ease ease, TweenTime time) {
     if (!target) co_return;
     Vec2 from = target->transform().localPosition();
-    co_await Run(
-        duration,
-        [target, from, to](float f) {
-            if (GameObject* o = target.Get()) o->transform().SetLocalPosition(Vec2::Lerp(from, to, f));
-        },
-        ease, time, [target] { return static_cast<bool>(target); });
+    std::function<void(float)> apply = [target, from, to](float f) {
+        if (GameObject* o = target.Get()) o->transform().SetLocalPosition(Vec2::Lerp(from, to, f));
+    };
+    std::function<bool()> alive = [target] { return static_cast<bool>(target); };
+    Routine steps = Run(duration, std::move(apply), ease, time, std::move(alive));
+    co_await steps;
 }
 
 Routine Tween::LocalScale(Ref<GameObject> target, Vec2 to, float duration, Ease ease, TweenTime time) {
     if (!target) co_return;
     Vec2 from = target->transform().localScale();
-    co_await Run(
-        duration,
-        [target, from, to](float f) {
-            if (GameObject* o = target.Get()) o->transform().SetLocalScale(Vec2::Lerp(from, to, f));
-        },
-        ease, time, [target] { return static_cast<bool>(target); });
+    std::function<void(float)> apply = [target, from, to](float f) {
+        if (GameObject* o = target.Get()) o->transform().SetLocalScale(Vec2::Lerp(from, to, f));
+    };
+    std::function<bool()> alive = [target] { return static_cast<bool>(target); };
+    Routine steps = Run(duration, std::move(apply), ease, time, std::move(alive));
+    co_await steps;
 }
 
 Routine Tween::GraphicColor(Ref<Graphic> target, Color to, float duration, Ease ease, TweenTime time) {
     if (!target) co_return;
     Color from = target->color;
-    co_await Run(
-        duration,
-        [target, from, to](float f) {
-            if (Graphic* g = target.Get()) g->color = Color::Lerp(from, to, f);
-        },
-        ease, time, [target] { return static_cast<bool>(target); });
+    std::function<void(float)> apply = [target, from, to](float f) {
+        if (Graphic* g = target.Get()) g->color = Color::Lerp(from, to, f);
+    };
+    std::function<bool()> alive = [target] { return static_cast<bool>(target); };
+    Routine steps = Run(duration, std::move(apply), ease, time, std::move(alive));
+    co_await steps;
 }
 
 Routine Tween::GroupAlpha(Ref<CanvasGroup> target, float to, float duration, Ease ease, TweenTime time) {
     if (!target) co_return;
     float from = target->alpha;
-    co_await Run(
-        duration,
-        [target, from, to](float f) {
-            if (CanvasGroup* g = target.Get()) g->alpha = from + (to - from) * f;
-        },
-        ease, time, [target] { return static_cast<bool>(target); });
+    std::function<void(float)> apply = [target, from, to](float f) {
+        if (CanvasGroup* g = target.Get()) g->alpha = from + (to - from) * f;
+    };
+    std::function<bool()> alive = [target] { return static_cast<bool>(target); };
+    Routine steps = Run(duration, std::move(apply), ease, time, std::move(alive));
+    co_await steps;
 }

@@ -18,12 +18,19 @@ enum class UiRole : uint32_t {
     CanvasGroup = 1u << 5,
     Canvas = 1u << 6,
     Effect = 1u << 7,
+    LayoutElement = 1u << 8,
 };
 
 // Base of the user-interface components: their rectangle, their canvas and whether they act now.
+// A component with a role joins its object's rectangle when it wakes, so the canvas pass finds
+// it without looking through every component; a subclass that overrides Awake or OnDestroy calls
+// these too.
 class UiBehaviour : public Component {
 public:
     virtual UiRole role() const { return UiRole::None; }
+
+    void Awake() override;
+    void OnDestroy() override;
 
     // Enabled and on an active object.
     bool IsActive() const { return isActiveAndEnabled(); }
@@ -31,4 +38,8 @@ public:
     RectTransform& rectTransform() const;
     // The nearest canvas at or above this object, or null.
     Canvas* canvas() const;
+
+private:
+    friend class RectTransform;
+    RectTransform* joined_ = nullptr;
 };

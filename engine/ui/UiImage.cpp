@@ -93,6 +93,6 @@ void UiImage::BuildMesh(Rect r, Vec2 pivotOf, Vec2 pictureSize, std::vector<UiVe
 
 void UiImage::DumpState(nlohmann::json& fields) const {
     Graphic::DumpState(fields);
-    if (!activeSprite().empty()) fields["sprite"] = activeSprite();
+    if (!activeSprite().empty()) fields["sprite"] = activeSprite().Describe();
     if (type == Type::Filled) fields["fillAmount"] = fillAmount;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Math.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiSprite.h"
 
 // A corner of a user-interface mesh: a point in the rectangle's own units and where it falls in
 // the picture (fractions of its width and height, 0, 0 the lower-left corner).
@@ -23,10 +24,10 @@ public:
     enum FillOrigin { Left = 0, Right = 1, Bottom = 0, Top = 1 };
     enum RadialOrigin { RadialBottom = 0, RadialRight = 1, RadialTop = 2, RadialLeft = 3 };
 
-    // The sprite's name in the sprite library; empty draws the plain colour.
-    std::string sprite;
+    // The picture; none draws the plain colour.
+    UiSprite sprite;
     // Drawn instead of `sprite` while set (a blinking button's second look).
-    std::string overrideSprite;
+    UiSprite overrideSprite;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
@@ -38,7 +39,7 @@ public:
 
     const char* kind() const override { return "Image"; }
     // The sprite drawn now: the override when set, else the sprite.
-    const std::string& activeSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
+    const UiSprite& activeSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
 
     // The triangles that cover the drawn part of a rectangle (in its own units); `pictureSize`
     // gives the proportions kept by `preserveAspect` (zero: none).

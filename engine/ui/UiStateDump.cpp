@@ -51,8 +51,7 @@ struct Seen {
     bool onScreen = false;
 };
 
-void Visit(const GameObject& o, const GameObject& root, const Canvas& canvas, const std::map<const Graphic*, Seen>& seen,
-           nlohmann::json& out) {
+void Visit(const GameObject& o, const GameObject& root, const std::map<const Graphic*, Seen>& seen, nlohmann::json& out) {
     if (!o.activeInHierarchy()) return;
     const Selectable* selectable = Live<Selectable>(o);
     const ScrollRect* scroll = Live<ScrollRect>(o);
@@ -73,7 +72,7 @@ void Visit(const GameObject& o, const GameObject& root, const Canvas& canvas, co
             e["value"] = {n.x, n.y};
         }
         if (auto* image = dynamic_cast<const UiImage*>(graphic)) {
-            if (!image->activeSprite().empty()) e["sprite"] = image->activeSprite();
+            if (!image->activeSprite().empty()) e["sprite"] = image->activeSprite().Describe();
             if (image->type == UiImage::Type::Filled) e["fillAmount"] = image->fillAmount;
         }
         // Hit and seen through its own graphic, or the graphic that shows a control's state.
@@ -92,7 +91,7 @@ void Visit(const GameObject& o, const GameObject& root, const Canvas& canvas, co
         e["visible"] = visible;
         out.push_back(std::move(e));
     }
-    for (Transform* child : o.transform().children()) Visit(child->gameObject(), root, canvas, seen, out);
+    for (Transform* child : o.transform().children()) Visit(child->gameObject(), root, seen, out);
 }
 
 }  // namespace
@@ -113,7 +112,7 @@ nlohmann::json UiStateDump::Collect(World& world) {
             }
             seen[e.graphic] = s;
         }
-        Visit(*canvas->gameObject(), *canvas->gameObject(), *canvas, seen, out);
+        Visit(*canvas->gameObject(), *canvas->gameObject(), seen, out);
     }
     return out;
 }

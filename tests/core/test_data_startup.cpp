@@ -15,6 +15,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/World.h"
 #include "engine/audio/AudioDevice.h"
+#include "services/Services.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,8 +26,11 @@ struct DataStartup : ::testing::Test {
     WorldScope scope{world};
     std::unique_ptr<AudioDevice> device = AudioDevice::Open(false);
     AudioDevice* previousDevice = nullptr;
+    // Start-up also starts the services (ads, games service): an offline hub of stand-ins.
+    Services services{ServicesConfig{}};
 
     void SetUp() override {
+        Services::SetCurrent(&services);
         Application::ResetQuit();
         previousDevice = AudioDevice::Main();
         AudioDevice::SetMain(device.get());

@@ -112,7 +112,8 @@ TEST_F(PlayerRecordsTest, AFirstStartTakesTheFirstStartDocumentsAndWritesNothing
     EXPECT_FALSE(dm->Dictionary_UpgradeStatus.empty());
     EXPECT_FALSE(dm->ModifyUserData);
     EXPECT_FALSE(dm->ModifyUserDataLevels);
-    EXPECT_TRUE(store.Keys().empty());
+    // Only the ad slots, which start-up stores at every start.
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"sads_12", "sads_12.hmeta"}));
     EXPECT_EQ(levelUploads, 0);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(Application::IsQuitRequested());

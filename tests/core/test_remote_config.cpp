@@ -146,7 +146,7 @@ TEST_F(RemoteConfig, OnlyTheRemoteOriginChangesValues) {
 
 TEST_F(RemoteConfig, EverySwitchIsReadFromItsOwnKey) {
     const auto& switches = Config::Switches();
-    EXPECT_EQ(switches.size(), 28u * 2 + 11);
+    EXPECT_EQ(switches.size(), 30u * 2 + 11);
     std::set<std::string> keys;
     for (const Config::Switch& s : switches) keys.insert(s.key);
     EXPECT_EQ(keys.size(), switches.size()) << "keys are distinct";
@@ -156,6 +156,8 @@ TEST_F(RemoteConfig, EverySwitchIsReadFromItsOwnKey) {
     EXPECT_TRUE(keys.count("le_AdAvailable_") && keys.count("le_AdNotAvailable_"));
     EXPECT_FALSE(keys.count("le_AdAvailable") || keys.count("le_AdNotAvailable"));
     EXPECT_TRUE(keys.count("le_engine_AdAvailable") && keys.count("le_HackingPrefs") && keys.count("up_BirthYear"));
+    EXPECT_TRUE(keys.count("le_AutoAdAvailable") && keys.count("le_engine_AutoAdAvailable") &&
+                keys.count("le_AutoAdNotAvailable") && keys.count("le_engine_AutoAdNotAvailable"));
 
     for (const Config::Switch& s : switches) {
         SCOPED_TRACE(s.key);
