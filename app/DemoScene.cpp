@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DemoInterface.h"
 #include "app/DemoSprites.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/scene/TrailRenderer.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -209,6 +211,8 @@ public:
             Touch touch = Input::GetTouch(i);
             Camera* camera = Camera::main();
             if (touch.phase != TouchPhase::Began || !camera) continue;
+            // A press on the panel belongs to the interface.
+            if (EventSystem* events = EventSystem::current(); events && events->Raycast(touch.position).IsValid()) continue;
             lastClick_ = camera->ScreenToWorldPoint(touch.position);
             ++clicks_;
             burst->transform().SetPosition(lastClick_);
@@ -420,7 +424,7 @@ void BuildTowers() {
 }
 
 void BuildFire() {
-    Vec2 at{4.9f, 2.7f};
+    Vec2 at{3.5f, 3.3f};
     SpriteObject("Wreck", "Demo/Wreck", at, SortingLayers::Ground, -5)->transform().SetAngle(18);
 
     ParticleSystem* fire = Particles("Fire", at + Vec2{0, 0.05f}, SortingLayers::Ground, 30);
@@ -536,10 +540,13 @@ void BuildBlast() {
 
 void RegisterDemoScene() {
     RegisterDemoSprites();
+    RegisterDemoInterfaceSprites();
     SceneManager::Register("EngineDemo", [] {
         GameObject* camera = GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<Camera>()->backgroundColor = Color::Bytes(30, 84, 120);
+        // The side panel covers the right 400 pixels: the map is centred in the rest.
+        camera->transform().SetPosition({2.2f, 0});
 
         GameObject* clock = GameObject::Create("Clock");
         clock->AddComponent<SecondCounter>();
@@ -567,5 +574,7 @@ void RegisterDemoScene() {
         burst->look.renderMode = ParticleSystem::RenderMode::Stretched;
         burst->look.velocityScale = 0.05f;
         GameObject::Create("Controls")->AddComponent<DemoControls>()->burst = burst;
+
+        BuildDemoInterface();
     });
 }
