@@ -9,6 +9,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/render/Painter.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/scene/GameMixer.h"
 #include "engine/scene/Sprites.h"
 #include "engine/ui/Button.h"
@@ -129,11 +130,16 @@ void BuildButton(Transform& panel) {
     RectTransform* counter = Box("Presses", row->transform(), {1, 0.5f}, {0, 0}, {170, 44});
     Text* label = Label(counter, "Presses: 0", 20, Ink, TextAnchor::MiddleRight);
     Ref<PressCounter> count = counter->gameObject()->AddComponent<PressCounter>();
+    auto* click = rt->gameObject()->AddComponent<AudioSource>();
+    click->SetClip("audio/Sounds/UI_CLICK");
+    click->SetOutputAudioMixerGroup(GameMixer::SoundGroup);
     Ref<Text> target = label;
-    button->onClick.AddListener([target, count] {
+    Ref<AudioSource> sound = click;
+    button->onClick.AddListener([target, count, sound] {
         Text* t = target.Get();
         PressCounter* c = count.Get();
         if (t && c) t->text = "Presses: " + std::to_string(++c->presses);
+        if (AudioSource* s = sound.Get()) s->Play();
     });
 }
 

@@ -14,7 +14,9 @@
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/SortingLayers.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/GameMixer.h"
 #include "engine/scene/LineRenderer.h"
 #include "engine/scene/Material.h"
 #include "engine/scene/MeshRenderer.h"
@@ -227,6 +229,23 @@ public:
 private:
     int clicks_ = 0;
     Vec2 lastClick_;
+};
+
+// Plays its sound each time the blast beside it goes off.
+class BlastSound : public Component {
+public:
+    float cycle = 1.6f;
+    float delay = 0;
+    void Start() override { StartRoutine(Loop()); }
+
+private:
+    Routine Loop() {
+        co_await Wait::Seconds(delay);
+        while (true) {
+            if (auto* sound = GetComponent<AudioSource>()) sound->Play();
+            co_await Wait::Seconds(cycle);
+        }
+    }
 };
 
 // Counts whole seconds of game time in a routine.
@@ -498,6 +517,14 @@ void BuildBlast() {
     flash->look.spriteName = "Demo/Glow";
     flash->look.blendMode = BlendMode::Additive;
 
+    auto* boom = flash->gameObject()->AddComponent<AudioSource>();
+    boom->SetClip("audio/Sounds/SOUND_EXPLOSION_MEDIUM");
+    boom->SetOutputAudioMixerGroup(GameMixer::SoundGroup);
+    boom->SetVolume(0.5f);
+    auto* timing = flash->gameObject()->AddComponent<BlastSound>();
+    timing->cycle = cycle;
+    timing->delay = delay;
+
     ParticleSystem* debris = Particles("Blast sparks", at, SortingLayers::Air, 11);
     debris->main.duration = cycle;
     debris->main.startLifetime = MinMaxCurve(0.5f, 1.1f);
@@ -547,6 +574,13 @@ void RegisterDemoScene() {
         camera->AddComponent<Camera>()->backgroundColor = Color::Bytes(30, 84, 120);
         // The side panel covers the right 400 pixels: the map is centred in the rest.
         camera->transform().SetPosition({2.2f, 0});
+
+        auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
+        music->SetClip("audio/Music/menu");
+        music->SetOutputAudioMixerGroup(GameMixer::MusicGroup);
+        music->SetLoop(true);
+        music->SetVolume(0.6f);
+        music->playOnAwake = true;
 
         GameObject* clock = GameObject::Create("Clock");
         clock->AddComponent<SecondCounter>();
