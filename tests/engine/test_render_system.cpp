@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/World.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SoftwareRenderDevice.h"
@@ -16,6 +18,7 @@
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/scene/RenderContext.h"
 #include "engine/scene/Sprites.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -370,5 +373,29 @@ TEST(RenderSystem, ARendererThatThrowsLosesOnlyItsOwnDrawing) {
     EXPECT_EQ(stage.At({0, 0}), RedPixel);
     EXPECT_EQ(Log::ErrorCount(), errors + 1);
     EXPECT_NE(Log::LastError().find("broken"), std::string::npos);
+    Log::SetQuiet(false);
+}
+
+TEST(Sprites, FilesComeFromTheDataFolderThenTheGeneratedOneAndFollowAChange) {
+    TempDir data, generated, other;
+    Image red(4, 4, RedPixel), blue(4, 4, BluePixel);
+    std::filesystem::create_directories(data / "Units");
+    std::filesystem::create_directories(generated / "Units");
+    std::filesystem::create_directories(other / "Units");
+    ASSERT_TRUE(red.SavePng((data / "Units/Scout.png").string()));
+    ASSERT_TRUE(blue.SavePng((generated / "Units/Scout.png").string()));
+    ASSERT_TRUE(blue.SavePng((generated / "Units/Made.png").string()));
+    ASSERT_TRUE(blue.SavePng((other / "Units/Scout.png").string()));
+    Paths::SetDataDir(data.Path());
+    Paths::SetGeneratedDir(generated.Path());
+    EXPECT_EQ(Sprites::Get("Units/Scout").texture->Pixels().At(0, 0), RedPixel);  // the data folder first
+    EXPECT_EQ(Sprites::Get("Units/Made").texture->Pixels().At(0, 0), BluePixel);   // then the generated one
+    EXPECT_TRUE(Sprites::Has("Engine/Circle"));
+    Paths::SetDataDir(other.Path());
+    EXPECT_EQ(Sprites::Get("Units/Scout").texture->Pixels().At(0, 0), BluePixel);
+    EXPECT_TRUE(Sprites::Has("Engine/Circle"));  // painted sprites stay
+    Paths::ResetToDefaults();
+    Log::SetQuiet(true);
+    EXPECT_FALSE(Sprites::Get("Units/Scout").Valid());
     Log::SetQuiet(false);
 }
