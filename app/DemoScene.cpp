@@ -357,7 +357,7 @@ void BuildAircraft() {
         Vec2 centre;
         float radius, speed, angle;
     };
-    for (const Flight& f : {Flight{"Plane 1", {0.6f, 0.8f}, 3.4f, 24, 200}, Flight{"Plane 2", {-1.8f, -0.6f}, 2.3f, -34, 120}}) {
+    for (const Flight& f : {Flight{"Plane 1", {0.6f, 0.8f}, 3.4f, 24, 200}, Flight{"Plane 2", {-1.8f, -0.6f}, 2.3f, -34, 150}}) {
         GameObject* plane = SpriteObject(f.name, "Demo/Plane", f.centre, SortingLayers::Air, 0);
         auto* orbit = plane->AddComponent<Orbiter>();
         orbit->centre = f.centre;
