@@ -89,6 +89,18 @@ void World::Guarded(Component& c, const char* what, void (Component::*method)())
     }
 }
 
+void World::SendApplicationPause(bool paused) {
+    CallAll([paused](Component& c) {
+        try {
+            c.OnApplicationPause(paused);
+        } catch (const std::exception& error) {
+            Log::Error("OnApplicationPause of \"" + c.name() + "\" failed: " + error.what());
+        } catch (...) {
+            Log::Error("OnApplicationPause of \"" + c.name() + "\" failed");
+        }
+    });
+}
+
 void World::WakeComponent(Component& c) {
     if (c.destroying_) return;
     if (!c.awake_) {

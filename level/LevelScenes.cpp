@@ -21,7 +21,9 @@
 #include "level/EngineLevel.h"
 #include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
+#include "level/LevelPanelsScene.h"
 #include "level/PathLevel.h"
+#include "level/StandInFrontEndScenes.h"
 #include "level/WaveGenerator.h"
 
 namespace {
@@ -64,6 +66,7 @@ void RegisterLevelScenes() {
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
     for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
+    RegisterStandInFrontEndScenes();
 }
 
 void BuildLevelScene(const std::string& key) {
@@ -101,11 +104,12 @@ void BuildLevelScene(const std::string& key) {
         }
     }
 
-    CreateTagged<EngineLevel>("EngineLevel");
+    EngineLevel* engine = CreateTagged<EngineLevel>("EngineLevel");
     CreateTagged<EngineStrike>("EngineStrike");
     CreateTagged<EngineTower>("EngineTower");
     CreateTagged<EngineAudio>("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
+    BuildLevelPanels(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();
 }
