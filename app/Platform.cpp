@@ -15,6 +15,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameMixer.h"
 #include "engine/scene/RenderSystem.h"
+#include "engine/scene/Sprites.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace {
 constexpr int DefaultWidth = 1280, DefaultHeight = 720;
@@ -76,6 +78,17 @@ void Platform::Attach(World& world) {
     world.AddDumpHook([this](nlohmann::json& out) { out["input"] = input_.Describe(); });
     if (device_) {
         render_ = std::make_unique<RenderSystem>(world, *device_);
+        // The user interface over the world: world canvases with the main camera, then the screen's.
+        render_->AddOverlay([&world](RenderDevice& device, TextRenderer& text) {
+            UiRenderer ui(device, text, Sprites::Library());
+            Camera* camera = Camera::main();
+            if (camera) {
+                Camera2D view = camera->View();
+                ui.Draw(world, &view);
+            } else {
+                ui.Draw(world, nullptr);
+            }
+        });
         // A headless run draws once, at the end, for its screenshot.
         if (!headless_) render_->DrawEachFrame();
     }

@@ -168,7 +168,7 @@ void World::CallAll(F&& call) {
 void World::FlushStarts() {
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
-        if (!c->IsAlive()) continue;
+        if (!c || !c->IsAlive()) continue;
         c->startPending_ = false;
         if (c->started_ || !c->live_ || c->destroying_) continue;
         c->started_ = true;
@@ -292,6 +292,8 @@ void World::DestroyComponentNow(Component& c) {
     routines_.StopAll(c.routines_);  // OnDestroy may have started one
     auto it = std::find(components_.begin(), components_.end(), &c);
     if (it != components_.end()) *it = nullptr;
+    // A component enabled since the last flush of starts must not be started once it is gone.
+    if (c.startPending_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
     needsCompact_ = true;
 }
 
@@ -312,6 +314,8 @@ void World::DestroyNow(GameObject& object) {
     for (auto& c : object.components_) {
         auto it = std::find(components_.begin(), components_.end(), c.get());
         if (it != components_.end()) *it = nullptr;
+        if (c->startPending_)
+            std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(), static_cast<Component*>(nullptr));
     }
     if (Transform* parent = object.transform_.parent_) std::erase(parent->children_, &object.transform_);
     object.transform_.parent_ = nullptr;

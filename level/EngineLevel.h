@@ -399,8 +399,9 @@ public:
     static PanelRow PanelRowHiddenWhileAiming(int layout, bool canvasAnimate);
     // The row the panels show now (read from the animator's booleans, or from the objects).
     PanelRow CurrentPanelRow() const;
-    // Hide-menu button, and the button of the saved-waves panel.
+    // The hide-menu button, and the titles of the options and saved-waves panels.
     Ref<Button> Button_HideMenu;
+    Ref<Text> label_Options, label_GameLoadWave;
 
     // ---- level end ----
     // The options panel's restart button: reloads the level scene from its beginning.
@@ -436,6 +437,8 @@ public:
     static int RaiseCounter(const std::string& key);
     // Adds the scene clock in whole minutes (halves to even) to the playing-time counter; its new value.
     static int AddPlayingTime();
+    // Whole minutes of a number of seconds, halves to the even neighbour.
+    static int PlayingMinutes(double seconds);
     // The properties of a level-end event, in their order.
     AnalyticsProperties LevelEventProperties(int attempts, bool withGamePlayTime) const;
     // The victory's user properties, built while the level end runs.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/DataManager.h"
 #include "core/Managers.h"
@@ -50,11 +51,12 @@ int RecordInt(const SerializableDictionary<std::string, std::string>& record, co
     return value;
 }
 
-// An achievement's id and whether it is still locked; empty when the tables do not know it.
-std::string LockedAchievementId(const DataManager& dm, const std::string& name) {
+// An achievement's id while it is still locked; empty when unlocked, or when the tables do not
+// know it (its name then joins `missing`).
+std::string LockedAchievementId(const DataManager& dm, const std::string& name, std::vector<std::string>& missing) {
     const std::string* id = dm.Dictionary_Achivements.Find(name);
     if (!id) {
-        Log::Warning("achievement \"" + name + "\" is not in the achievement table; skipped");
+        missing.push_back(name);
         return "";
     }
     const bool* open = dm.Dictionary_isAchivementsOpen.Find(name);
@@ -142,17 +144,25 @@ void EngineLevel::LevelEnd() {
     if (difficulty && flawless && RecordInt(difficulty->Dictionary_Data, "achivements", where) == 0)
         difficulty->Dictionary_Data["achivements"] = "1";
 
+    std::vector<std::string> missing;
     if (flawless)
-        if (std::string id = LockedAchievementId(*dm, recordName); !id.empty()) dm->DM_UnlockAchivements(id);
+        if (std::string id = LockedAchievementId(*dm, recordName, missing); !id.empty()) dm->DM_UnlockAchivements(id);
 
     const int kills = dm->UserData.NUNMER_OF_KILLED_ENEMY;
-    if (std::string id = LockedAchievementId(*dm, kKillProgressAchievement); !id.empty())
-        if (int percent = KillProgressPercent(kills); percent >= 0)
+    if (int percent = KillProgressPercent(kills); percent >= 0)
+        if (std::string id = LockedAchievementId(*dm, kKillProgressAchievement, missing); !id.empty())
             dm->DM_UnlockAchivements(id, static_cast<float>(percent));
     for (int count : KillCountAchievements())
         if (kills >= count)
-            if (std::string id = LockedAchievementId(*dm, std::to_string(count) + "_EnemiesDefeated"); !id.empty())
+            if (std::string id = LockedAchievementId(*dm, std::to_string(count) + "_EnemiesDefeated", missing);
+                !id.empty())
                 dm->DM_UnlockAchivements(id);
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        Log::Warning("level \"" + CurrentLevelName + "\" won: achievements not in the achievement table, skipped: " +
+                     names);
+    }
 
     StartVictoryStatistics();
     const int levelNumber = dm->GetLevelNumber(dm->UserData.CurrentLevelName);

@@ -95,6 +95,8 @@ void EngineLevel::PanelWeaponHide(bool isHide) {
 
 void EngineLevel::ShowPanelSetting() {
     SetActive(Panel_Setting, true);
+    if (Text* t = label_Options.Get()) t->text = GetLangText("LABEL_OPTIONS");
+    if (Text* t = label_GameLoadWave.Get()) t->text = GetLangText("LOAD_GAME");
     if (Text* t = label_Info_Air.Get()) t->gameObject()->SetActive(false);
     if (Text* t = label_Info_Wave.Get()) t->gameObject()->SetActive(false);
 }

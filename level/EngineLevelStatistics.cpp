@@ -37,10 +37,14 @@ int EngineLevel::RaiseCounter(const std::string& key) {
     return value;
 }
 
+int EngineLevel::PlayingMinutes(double seconds) {
+    // Halves go to the even neighbour (the default rounding of nearbyint).
+    return static_cast<int>(std::nearbyint(seconds / 60.0));
+}
+
 int EngineLevel::AddPlayingTime() {
     SettingsStore& store = SettingsStore::Current();
-    // Halves go to the even neighbour (the default rounding of nearbyint).
-    int minutes = static_cast<int>(std::nearbyint(Time::timeSinceLevelLoad() / 60.0));
+    int minutes = PlayingMinutes(Time::timeSinceLevelLoad());
     int value = store.GetInt(EngineDefine::TOTAL_PLAYING_TIME_MIN, 0) + minutes;
     store.SetInt(EngineDefine::TOTAL_PLAYING_TIME_MIN, value);
     LevelReport::Current().AddCounter(EngineDefine::TOTAL_PLAYING_TIME_MIN, value);

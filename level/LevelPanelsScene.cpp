@@ -120,7 +120,6 @@ void RegisterLevelPanelSprites() {
         {"button_speed_on", [] { return RoundButton(kActive, Chevrons, kActive); }},
         {"button_wave_off", [] { return RoundButton(kActive, WaveFlag, kSymbol); }},
         {"button_wave_on", [] { return RoundButton(kDisabled, WaveFlag, kDisabled); }},
-        {"level_panel_bar", [] { return Plate(256, 64, 10, kPlate, kRim); }},
         {"level_panel_window", [] { return Plate(256, 256, 18, kPlate, kRim); }},
         {"level_panel_slot", [] { return Plate(80, 80, 10, Color{0.1f, 0.13f, 0.08f, 0.75f}, Color{0.55f, 0.52f, 0.38f, 1}); }},
         {"level_button_plain", [] { return Plate(256, 56, 12, kPlateLight, kRim); }},
@@ -169,6 +168,16 @@ struct Builder {
         auto* rt = o->AddComponent<RectTransform>();
         rt->Stretch();
         return rt;
+    }
+    // A bar's plate: the plain plate colour with a rim along its inner edge (top, bottom, left or right).
+    void Bar(RectTransform* rt, Vec2 rimAnchor) {
+        Image(rt, "", kPlate);
+        bool horizontal = rimAnchor.y == 0 || rimAnchor.y == 1;
+        RectTransform* rim = Rect("Rim", rt->transform(), rimAnchor, {0, 0}, {0, 0}, rimAnchor);
+        rim->anchorMin = horizontal ? Vec2{0, rimAnchor.y} : Vec2{rimAnchor.x, 0};
+        rim->anchorMax = horizontal ? Vec2{1, rimAnchor.y} : Vec2{rimAnchor.x, 1};
+        rim->sizeDelta = horizontal ? Vec2{0, 3} : Vec2{3, 0};
+        Image(rim, "", kRim)->raycastTarget = false;
     }
     UiImage* Image(RectTransform* rt, const std::string& sprite, Color color = Color::White()) {
         auto* image = rt->gameObject()->AddComponent<UiImage>();
@@ -290,8 +299,10 @@ void BuildLevelPanels(EngineLevel& level) {
 
     // The upper bar.
     if (!level.Panel_Up) {
-        RectTransform* up = b.Rect("Panel_Up", root, {0.5f, 1}, {0, 0}, {1280, 64}, {0.5f, 1});
-        b.Image(up, "level_panel_bar");
+        RectTransform* up = b.Rect("Panel_Up", root, {0.5f, 1}, {0, 0}, {0, 64}, {0.5f, 1});
+        up->anchorMin = {0, 1};
+        up->anchorMax = {1, 1};
+        b.Bar(up, {0.5f, 0});
         level.Panel_Up = up->gameObject();
         Transform& t = up->transform();
         if (!level.label_Money) level.label_Money = b.Label("label_Money", t, {0, 0.5f}, {130, 0}, {220, 40}, 22, TextAnchor::MiddleLeft);
@@ -308,8 +319,10 @@ void BuildLevelPanels(EngineLevel& level) {
 
     // The lower bar with the tower buttons, the wave button and the hide-menu button.
     if (!level.Panel_Down) {
-        RectTransform* down = b.Rect("Panel_Down", root, {0.5f, 0}, {0, 0}, {1280, 96}, {0.5f, 0});
-        b.Image(down, "level_panel_bar");
+        RectTransform* down = b.Rect("Panel_Down", root, {0.5f, 0}, {0, 0}, {0, 96}, {0.5f, 0});
+        down->anchorMin = {0, 0};
+        down->anchorMax = {1, 0};
+        b.Bar(down, {0.5f, 1});
         level.Panel_Down = down->gameObject();
         Transform& t = down->transform();
         if (!level.Panel_Down_Towers) {
@@ -337,7 +350,7 @@ void BuildLevelPanels(EngineLevel& level) {
     // The strike panel at the right edge; the strike buttons fill its slots.
     if (!level.Panel_Strike) {
         RectTransform* strike = b.Rect("Panel_Strike", root, {1, 0.5f}, {-8, 16}, {88, 440}, {1, 0.5f});
-        b.Image(strike, "level_panel_bar");
+        b.Image(strike, "level_panel_window");
         level.Panel_Strike = strike->gameObject();
         for (int i = 0; i < 5; ++i)
             b.Image(b.Rect("Slot " + std::to_string(i + 1), strike->transform(), {0.5f, 1}, {0, -48.f - 84.f * i}, {72, 72}),
@@ -348,7 +361,7 @@ void BuildLevelPanels(EngineLevel& level) {
     // The compact options panel: the bars' buttons once more, for a layout that hides the bars.
     if (!level.Panel_Down_Options) {
         RectTransform* compact = b.Rect("Panel_Down_Options", root, {1, 0}, {-8, 8}, {264, 68}, {1, 0});
-        b.Image(compact, "level_panel_bar");
+        b.Image(compact, "level_button_plain");
         level.Panel_Down_Options = compact->gameObject();
         Transform& t = compact->transform();
         if (!level.buttonWave2)
@@ -378,8 +391,7 @@ void BuildLevelPanels(EngineLevel& level) {
         Transform& w = window->transform();
         Text* title = b.Label("Title", w, {0.5f, 1}, {0, -34}, {480, 40}, 28);
         title->bold = true;
-        title->text = level.GetLangText("LABEL_OPTIONS");
-        Ref<Text> unusedLabel;
+        level.label_Options = title;
         if (!level.Button_ResumeGame)
             level.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 180}, {340, 54}, level.label_ResumeGame,
                                                    &EngineLevel::ButtonClick_RESUME);
@@ -398,10 +410,10 @@ void BuildLevelPanels(EngineLevel& level) {
         b.TextButton("Button_ExitGame", w, {0, -12}, {340, 54}, level.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);
 
         if (!level.SliderSpeed) {
-            RectTransform* track = b.Rect("SliderSpeed", w, {0.5f, 0.5f}, {40, -80}, {280, 22});
-            b.Image(track, "level_toggle_box");
+            RectTransform* track = b.Rect("SliderSpeed", w, {0.5f, 0.5f}, {40, -80}, {280, 10});
+            b.Image(track, "", kPlateLight);
             auto* slider = track->gameObject()->AddComponent<Slider>();
-            RectTransform* fill = b.Rect("Fill", track->transform(), {0, 0.5f}, {0, 0}, {0, 14}, {0, 0.5f});
+            RectTransform* fill = b.Rect("Fill", track->transform(), {0, 0.5f}, {0, 0}, {0, 10}, {0, 0.5f});
             b.Image(fill, "", kActive)->raycastTarget = false;
             slider->fillRect = fill;
             RectTransform* handle = b.Rect("Handle", track->transform(), {0, 0.5f}, {0, 0}, {30, 30});
@@ -456,7 +468,7 @@ void BuildLevelPanels(EngineLevel& level) {
         b.Image(window, "level_panel_window");
         Text* title = b.Label("Title", window->transform(), {0.5f, 1}, {0, -34}, {440, 40}, 26);
         title->bold = true;
-        title->text = level.GetLangText("LOAD_GAME");
+        level.label_GameLoadWave = title;
         RectTransform* content = b.Rect("ContentGameLoadWave", window->transform(), {0.5f, 1}, {0, -70}, {420, 400}, {0.5f, 1});
         auto* list = content->gameObject()->AddComponent<VerticalLayoutGroup>();
         list->spacing = 8;
