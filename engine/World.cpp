@@ -286,6 +286,8 @@ void World::Destroy(Object* target, float delaySeconds) {
 
 void World::DestroyComponentNow(Component& c) {
     c.destroying_ = true;
+    // One added this frame and not started yet must not be started after it is gone.
+    std::erase(pendingStarts_, &c);
     if (c.live_) DisableComponent(c);
     routines_.StopAll(c.routines_);
     if (c.awake_) Guarded(c, "OnDestroy", &Component::OnDestroy);
@@ -314,8 +316,7 @@ void World::DestroyNow(GameObject& object) {
     for (auto& c : object.components_) {
         auto it = std::find(components_.begin(), components_.end(), c.get());
         if (it != components_.end()) *it = nullptr;
-        if (c->startPending_)
-            std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(), static_cast<Component*>(nullptr));
+        std::erase(pendingStarts_, c.get());
     }
     if (Transform* parent = object.transform_.parent_) std::erase(parent->children_, &object.transform_);
     object.transform_.parent_ = nullptr;

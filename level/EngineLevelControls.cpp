@@ -16,6 +16,7 @@
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
 #include "engine/Time.h"
+#include "engine/scene/Camera.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
@@ -27,6 +28,11 @@
 void EngineLevel::ApplyFreshLevelLayout() {
     ShowPanels(true);
     MoveCameraToDefaults();
+}
+
+Routine EngineLevel::QuitHeadlessRun() {
+    co_await Wait::RealSeconds(HeadlessQuitDelaySeconds);
+    Application::Quit();
 }
 
 void EngineLevel::AutoSave(bool isSave) {
@@ -115,4 +121,10 @@ void EngineLevel::SendLevelBegin(int levelNumber, int attempts) {
     if (config.le_engine_LevelBegin) Services::Current().EngineAnalytics().LogEvent("LevelBegin", properties);
 }
 
-void EngineLevel::MoveCameraToDefaults() {}
+void EngineLevel::MoveCameraToDefaults() {
+    DataLevel* data = Managers::dataLevel.Get();
+    Camera* camera = CameraMain.Get();
+    if (!data || !camera) return;
+    camera->transform().SetPosition(data->CameraDefaultPosition);
+    camera->orthographicSize = data->CameraDefaultSize;
+}

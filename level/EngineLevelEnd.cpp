@@ -9,6 +9,7 @@
 
 #include "core/DataManager.h"
 #include "core/Managers.h"
+#include "engine/Application.h"
 #include "engine/Culture.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -246,6 +247,10 @@ void EngineLevel::GameOver() {
     for (GameObject* music : GameObject::FindGameObjectsWithTag("AudioSourceMusic"))
         if (AudioSource* source = music->GetComponent<AudioSource>()) source->Stop();
     if (!isOptions) ButtonClick_OPTIONS();
+    // A lost level takes no more wave calls.
+    SetButtonWave(false);
+    isButtonWaveFlicker = false;
+    save_isButtonWaveFlicker = false;
     if (Button* load = Button_LoadGame.Get(); load && load->interactable()) SetActive(PanelGameLoadWave, true);
     if (Button* resume = Button_ResumeGame.Get()) {
         resume->SetInteractable(false);
@@ -253,6 +258,9 @@ void EngineLevel::GameOver() {
     }
     Log::Info("level \"" + CurrentLevelName + "\" lost at wave " + std::to_string(CurrentWave));
     GameOverStatistics();
+    // A headless run has no player to restart or leave: it ends a moment after the level does,
+    // unless its input script leaves first.
+    if (Application::isHeadless()) StartRoutine(QuitHeadlessRun());
 }
 
 void EngineLevel::ButtonClick_RestartLevel() {

@@ -140,7 +140,9 @@ void RegisterLevelPanelSprites() {
         {"level_layout_1", [] { return LayoutPicture(true, false, true, true); }},
         {"level_layout_2", [] { return LayoutPicture(false, false, false, false); }},
     };
-    for (const Picture& p : pictures) library.Register(p.name, p.paint);
+    // A picture another part of the display painted already keeps its look.
+    for (const Picture& p : pictures)
+        if (!library.Has(p.name)) library.Register(p.name, p.paint);
 }
 
 // ---- building ----
@@ -270,6 +272,11 @@ void BuildLevelPanels(EngineLevel& level) {
 
     // The canvas: the one whose animator the level already has, else a new one.
     GameObject* canvasObject = level.CanvasAC ? level.CanvasAC->gameObject() : nullptr;
+    if (!canvasObject && level.Panel_Up)
+        if (Canvas* existing = level.Panel_Up->GetComponentInParent<Canvas>()) {
+            canvasObject = existing->gameObject();
+            level.CanvasAC = canvasObject->AddComponent<Animator>();
+        }
     if (!canvasObject) {
         canvasObject = GameObject::Create("CanvasLevel");
         auto* canvas = canvasObject->AddComponent<Canvas>();
@@ -314,7 +321,6 @@ void BuildLevelPanels(EngineLevel& level) {
             level.buttonSpeed = b.IconButton("buttonSpeed", t, {1, 0.5f}, {-116, 0}, 52, level.BUTTON_SPRITE_SPEED_OFF, &EngineLevel::ButtonClick_SPEED);
         if (!level.buttonOptions)
             level.buttonOptions = b.IconButton("buttonOptions", t, {1, 0.5f}, {-56, 0}, 52, level.BUTTON_SPRITE_OPTIONS_OFF, &EngineLevel::ButtonClick_OPTIONS);
-        AddPanelLayer(ac, "isPanelUp", "Panel_Up", {0, 0}, {0, 80}, true);
     }
 
     // The lower bar with the tower buttons, the wave button and the hide-menu button.
@@ -332,7 +338,6 @@ void BuildLevelPanels(EngineLevel& level) {
             for (int i = 0; i < 8; ++i)
                 b.Image(b.Rect("Slot " + std::to_string(i + 1), towers->transform(), {0, 0.5f}, {42 + 84.f * i, 0}, {76, 76}),
                         "level_panel_slot")->raycastTarget = false;
-            AddPanelLayer(ac, "isPanelTower", "Panel_Down/Panel_Down_Towers", {16, 0}, {16, -130}, true);
         }
         if (!level.buttonWave)
             level.buttonWave = b.IconButton("buttonWave", t, {1, 0.5f}, {-60, 0}, 80, level.BUTTON_SPRITE_WAVE_OFF, &EngineLevel::ButtonClick_WAVE);
@@ -344,7 +349,6 @@ void BuildLevelPanels(EngineLevel& level) {
                 rt->anchoredPosition = {-200, 0};
             }
         }
-        AddPanelLayer(ac, "isPanelDown", "Panel_Down", {0, 0}, {0, -110}, true);
     }
 
     // The strike panel at the right edge; the strike buttons fill its slots.
@@ -355,7 +359,6 @@ void BuildLevelPanels(EngineLevel& level) {
         for (int i = 0; i < 5; ++i)
             b.Image(b.Rect("Slot " + std::to_string(i + 1), strike->transform(), {0.5f, 1}, {0, -48.f - 84.f * i}, {72, 72}),
                     "level_panel_slot")->raycastTarget = false;
-        AddPanelLayer(ac, "isPanelStrike", "Panel_Strike", {-8, 16}, {110, 16}, true);
     }
 
     // The compact options panel: the bars' buttons once more, for a layout that hides the bars.
@@ -372,7 +375,38 @@ void BuildLevelPanels(EngineLevel& level) {
             level.buttonSpeed2 = b.IconButton("buttonSpeed2", t, {0, 0.5f}, {162, 0}, 52, level.BUTTON_SPRITE_SPEED_OFF, &EngineLevel::ButtonClick_SPEED);
         if (!level.buttonOptions2)
             level.buttonOptions2 = b.IconButton("buttonOptions2", t, {0, 0.5f}, {225, 0}, 52, level.BUTTON_SPRITE_OPTIONS_OFF, &EngineLevel::ButtonClick_OPTIONS);
-        AddPanelLayer(ac, "isPanelRightOptions", "Panel_Down_Options", {-8, 8}, {-8, -90}, false);
+    }
+    // Each panel slides off its edge of the screen and back.
+    struct Slide {
+        const char* flag;
+        GameObject* panel;
+        Vec2 away;
+        bool startsShown;
+    };
+    auto size = [](GameObject* o) { return RectTransform::Of(*o) ? RectTransform::Of(*o)->sizeDelta : Vec2{}; };
+    auto strikeAway = [&](GameObject* o) {
+        RectTransform* rt = RectTransform::Of(*o);
+        float w = size(o).x + 24;
+        return Vec2{rt && rt->anchorMin.x < 0.5f ? -w : w, 0};
+    };
+    const Slide slides[5] = {
+        {"isPanelDown", level.Panel_Down.Get(), {0, -(level.Panel_Down ? size(level.Panel_Down.Get()).y + 24 : 0)}, true},
+        {"isPanelTower", level.Panel_Down_Towers.Get(), {0, -160}, true},
+        {"isPanelUp", level.Panel_Up.Get(), {0, level.Panel_Up ? size(level.Panel_Up.Get()).y + 24 : 0}, true},
+        {"isPanelStrike", level.Panel_Strike.Get(), level.Panel_Strike ? strikeAway(level.Panel_Strike.Get()) : Vec2{}, true},
+        {"isPanelRightOptions", level.Panel_Down_Options.Get(),
+         {0, -(level.Panel_Down_Options ? size(level.Panel_Down_Options.Get()).y + 24 : 0)}, false},
+    };
+    for (const Slide& slide : slides) {
+        if (!slide.panel || ac.HasParameter(slide.flag)) continue;
+        RectTransform* rt = RectTransform::Of(*slide.panel);
+        if (!rt) continue;
+        std::string path = slide.panel->name();
+        for (Transform* t = slide.panel->transform().parent(); t && &t->gameObject() != canvasObject; t = t->parent())
+            path = t->gameObject().name() + "/" + path;
+        // With canvas animation the panel object stays active and only slides.
+        slide.panel->SetActive(true);
+        AddPanelLayer(ac, slide.flag, path, rt->anchoredPosition, rt->anchoredPosition + slide.away, slide.startsShown);
     }
     // The tower panel and the shop slide by the same animator; other parts drive them.
     for (const char* flag : {"isPanelRight", "isPanelShop"})

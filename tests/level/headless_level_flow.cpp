@@ -47,6 +47,15 @@ struct LevelFlowTest : LevelSceneTest {
         c.le_engine_LevelComplete = true;
         c.up_UserProperties_LevelComplete = c.up_TOTAL_LOSSES = c.up_TOTAL_PLAYING_TIME_MIN = true;
     }
+    // The level that follows "Level 01" in the level progress.
+    std::string NextLevel() {
+        bool found = false;
+        for (auto& [key, value] : dm->Dictionary_LevelData) {
+            if (found) return key;
+            found = key == "Level 01";
+        }
+        return "";
+    }
     int Counter(const std::string& key) { return SettingsStore::Current().GetInt(key, -1); }
     // Frames until the scene fade has loaded another scene (or the bound runs out).
     void StepsUntilScene(const std::string& scene, int limit = 120) {
@@ -335,25 +344,25 @@ TEST_F(LevelFlowTest, TheRecordFollowsTheRunAndKeepsTheBestScoreAndAward) {
             EXPECT_EQ(r["time"], "900.5");
         }
         EXPECT_EQ(l.label_Info_Wave->text, FormatCurrent("{0} {1:### ### ### ###}", l.GetLangText("HIGH_SCORE"), endScore));
-        EXPECT_EQ(dm->Dictionary_LevelData.Find("Level 02")->Status, std::optional<std::string>("open"));
+        EXPECT_EQ(dm->Dictionary_LevelData.Find(NextLevel())->Status, std::optional<std::string>("open"));
     }
 }
 
 TEST_F(LevelFlowTest, ANextLevelOpenedByARunThatIsNotRecordedIsSaved) {
     Load();
     EngineLevel& l = L();
-    dm->Dictionary_LevelData.Find("Level 02")->Status = "close";
+    dm->Dictionary_LevelData.Find(NextLevel())->Status = "close";
     Record().Dictionary_Data["score"] = "99999999";
     dm->ModifyUserDataLevels = false;
     l.HealthSpent = 3;
     l.LevelEnd();
     ASSERT_FALSE(l.levelEndRecord.recorded);
-    EXPECT_EQ(l.levelEndRecord.nextLevel, "Level 02");
+    EXPECT_EQ(l.levelEndRecord.nextLevel, NextLevel());
     // What storage holds now, read back as the next start would.
     std::string stored = SettingsStore::Current().GetString("UserDataLevels.xml");
     ASSERT_FALSE(stored.empty());
     ASSERT_TRUE(dm->LoadUserDataLevels(stored));
-    EXPECT_EQ(dm->Dictionary_LevelData.Find("Level 02")->Status, std::optional<std::string>("open"));
+    EXPECT_EQ(dm->Dictionary_LevelData.Find(NextLevel())->Status, std::optional<std::string>("open"));
     EXPECT_EQ(dm->Dictionary_LevelData.Find("Level 01")->Dictionary_DifficultyData["medium"].Dictionary_Data["score"],
               "99999999");
 }
@@ -368,7 +377,7 @@ TEST_F(LevelFlowTest, MissingAchievementLeaderboardAndLevelEntriesAreSkipped) {
     dm->UserData.NUNMER_OF_KILLED_ENEMY = 6000;
     L().LevelEnd();
     EXPECT_FALSE(L().levelEndRecord.recorded);
-    EXPECT_EQ(L().levelEndRecord.nextLevel, "Level 02") << "the next level still opens";
+    EXPECT_EQ(L().levelEndRecord.nextLevel, NextLevel()) << "the next level still opens";
     // Broken record entries read as 0 with a log line.
     Load();
     Record().Dictionary_Data["score"] = "many";
@@ -464,9 +473,10 @@ TEST_F(LevelFlowTest, TheDefeatStopsTheLevelOpensTheOptionsAndCountsOnce) {
     // A restart after the defeat counts nothing and reloads the level.
     l.ButtonClick_RestartLevel();
     EXPECT_EQ(Counter("Restart Level 1"), -1);
-    EngineLevel* before = level();
-    for (int i = 0; i < 120 && level() == before; ++i) world.Step(0.02);
-    ASSERT_NE(level(), before) << "the level scene was loaded again";
+    Ref<EngineLevel> before = level();
+    for (int i = 0; i < 120 && before.Get(); ++i) world.Step(0.02);
+    ASSERT_EQ(before.Get(), nullptr) << "the level scene was loaded again";
+    ASSERT_NE(level(), nullptr);
     ASSERT_TRUE(StartLevel());
     EXPECT_FALSE(level()->isGameOver) << "a fresh level";
 }
