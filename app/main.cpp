@@ -12,6 +12,7 @@
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "level/LevelScenes.h"
+#include "towers/TowerTemplates.h"
 #include "engine/Application.h"
 #include "engine/GameLoop.h"
 #include "engine/Log.h"
@@ -28,6 +29,7 @@ constexpr const char* kDefaultScene = "EngineDemo";
 void RegisterScenes() {
     RegisterDemoScene();
     RegisterLevelScenes();
+    RegisterTowerKinds();
 }
 
 bool WriteDump(const World& world, const std::string& path) {

@@ -89,6 +89,18 @@ void World::Guarded(Component& c, const char* what, void (Component::*method)())
     }
 }
 
+void World::SendApplicationPause(bool paused) {
+    CallAll([paused](Component& c) {
+        try {
+            c.OnApplicationPause(paused);
+        } catch (const std::exception& error) {
+            Log::Error("OnApplicationPause of \"" + c.name() + "\" failed: " + error.what());
+        } catch (...) {
+            Log::Error("OnApplicationPause of \"" + c.name() + "\" failed");
+        }
+    });
+}
+
 void World::WakeComponent(Component& c) {
     if (c.destroying_) return;
     if (!c.awake_) {
@@ -156,7 +168,7 @@ void World::CallAll(F&& call) {
 void World::FlushStarts() {
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
-        if (!c->IsAlive()) continue;
+        if (!c || !c->IsAlive()) continue;
         c->startPending_ = false;
         if (c->started_ || !c->live_ || c->destroying_) continue;
         c->started_ = true;
@@ -282,6 +294,8 @@ void World::DestroyComponentNow(Component& c) {
     routines_.StopAll(c.routines_);  // OnDestroy may have started one
     auto it = std::find(components_.begin(), components_.end(), &c);
     if (it != components_.end()) *it = nullptr;
+    // A component enabled since the last flush of starts must not be started once it is gone.
+    if (c.startPending_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
     needsCompact_ = true;
 }
 

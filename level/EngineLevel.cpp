@@ -354,6 +354,7 @@ void EngineLevel::InitLang() {
 void EngineLevel::Update() {
     if (status_ != ManagerStatus::Started) return;
     UpdateButtonWaveFlicker();
+    UpdateBackKey();
 }
 
 void EngineLevel::FixedUpdate() {
@@ -393,4 +394,5 @@ void EngineLevel::DumpState(nlohmann::json& fields) const {
     fields["wavesStarted"] = waves;
     if (isLevelBroken) fields["LevelBrokenMessage"] = LevelBrokenMessage;
     DumpSaveState(fields);
+    DumpLevelFlow(fields);
 }
