@@ -16,6 +16,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/scene/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
@@ -210,6 +211,16 @@ void EngineLevel::RestoreSaveDocument(const LevelSaveDocument& save) {
         if (!SaveHooks.RestoreTower || !SaveHooks.RestoreTower(tower))
             Log::Warning("level " + Quoted(CurrentLevelName) + ": the saved tower kind " + Quoted(tower.name) +
                          " is not one of this level; skipped");
+}
+
+void EngineLevel::ButtonClick_GameLoad() {
+    Button* load = Button_LoadGame.Get();
+    if (!load || !load->interactable()) return;
+    if (GameObject* panel = PanelGameLoadWave.Get(); panel && !panel->activeSelf()) panel->SetActive(true);
+}
+
+void EngineLevel::ButtonClick_GameLoad_Back() {
+    if (GameObject* panel = PanelGameLoadWave.Get(); panel && panel->activeSelf()) panel->SetActive(false);
 }
 
 void EngineLevel::ButtonClick_GameLoadWave(int waveNumber) {
