@@ -22,6 +22,7 @@
 #include "level/EngineLevel.h"
 #include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
+#include "level/LevelDeveloperPanel.h"
 #include "level/LevelDisplay.h"
 #include "level/LevelPanelsScene.h"
 #include "level/LevelScenery.h"
@@ -125,6 +126,7 @@ void BuildLevelScene(const std::string& key) {
     CreateTagged<EngineAudio>("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
+    BuildLevelDeveloperPanel(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();
 }

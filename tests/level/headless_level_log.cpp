@@ -1,7 +1,9 @@
 #include "engine/DateTime.h"
 #include "engine/Format.h"
 #include "engine/Random.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "level/LevelDeveloperPanel.h"
 #include "tests/level/LevelSceneFixture.h"
 
 namespace {
@@ -137,7 +139,7 @@ TEST_F(LevelLogTest, TheStoredLogHoldsOneJsonEntryALineEachEndingInCarriageRetur
     DateTime::SetNowOverride(DateTime(2026, 3, 5, 17, 7, 9));
     ASSERT_TRUE(world.LoadSceneNow("Level 04"));
     ASSERT_TRUE(StartLevel());
-    ShowLogLabel();
+    ASSERT_TRUE(level()->label_GameLog->gameObject()->activeInHierarchy()) << "the scene's own indicator";
     level()->ButtonClick_WAVE();
     ASSERT_TRUE(RunUntilSaved(2, 20000));
 
@@ -187,7 +189,7 @@ TEST_F(LevelLogTest, NothingIsLoggedOrStoredWithTheLogOffAndNothingStoredWithout
         SCOPED_TRACE(c.what);
         SettingsStore::Current().DeleteAll();
         dm->UserData.GameLog = c.logOn;
-        ASSERT_TRUE(world.LoadSceneNow("Level 04"));
+        LoadSaveLevel();
         ASSERT_TRUE(StartLevel());
         if (c.label) ShowLogLabel();
         level()->ButtonClick_WAVE();
@@ -195,14 +197,14 @@ TEST_F(LevelLogTest, NothingIsLoggedOrStoredWithTheLogOffAndNothingStoredWithout
         EXPECT_EQ(level()->GameLogList.size(), c.lines);
         level()->CurrentWave = 2;
         level()->AutoSave(false);
-        EXPECT_FALSE(SettingsStore::Current().HasKey("Log Level 04 medium Wave 001.txt"));
+        EXPECT_FALSE(SettingsStore::Current().HasKey("Log Save Level medium Wave 001.txt"));
     }
     // A hidden label counts as missing.
     dm->UserData.GameLog = true;
     ShowLogLabel();
     level()->label_GameLog->gameObject()->SetActive(false);
-    level()->SaveGameLog("Level 04", 1);
-    EXPECT_FALSE(SettingsStore::Current().HasKey("Log Level 04 medium Wave 001.txt"));
+    level()->SaveGameLog("Save Level", 1);
+    EXPECT_FALSE(SettingsStore::Current().HasKey("Log Save Level medium Wave 001.txt"));
 }
 
 TEST_F(LevelLogTest, EachLoggingCallFillsOnlyItsOwnArrays) {
@@ -236,7 +238,6 @@ TEST_F(LevelLogTest, EachLoggingCallFillsOnlyItsOwnArrays) {
 TEST_F(LevelLogTest, AStoredLogReplaysToTheSameStateAtTheSameSteps) {
     ASSERT_TRUE(world.LoadSceneNow("Level 04"));
     ASSERT_TRUE(StartLevel());
-    ShowLogLabel();
     level()->ButtonClick_WAVE();
     ASSERT_TRUE(RunUntilSaved(2, 20000));
 
@@ -244,7 +245,6 @@ TEST_F(LevelLogTest, AStoredLogReplaysToTheSameStateAtTheSameSteps) {
     std::map<int, StepState> recorded;
     Random::InitState(1234);
     ContinueFrom(2);
-    ShowLogLabel();
     level()->ButtonClick_PAUSE();
     const int start = level()->GamePlayCounter;
     int steps = 0;
@@ -408,6 +408,35 @@ TEST_F(LevelLogTest, TheReadyMadeSavesAndLogsAreWrittenWhenAbsentAndDeleted) {
     EXPECT_FALSE(SettingsStore::Current().HasKey(saveKey));
     EXPECT_FALSE(SettingsStore::Current().HasKey(logKey));
     EXPECT_FALSE(SettingsStore::Current().HasKey(saveKey + ".hmeta"));
+}
+
+TEST_F(LevelLogTest, TheLevelScenesDeveloperStripFollowsTheSwitches) {
+    struct Case {
+        bool log, replay, developer;
+    };
+    for (Case c : {Case{false, false, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(std::to_string(c.log) + std::to_string(c.replay) + std::to_string(c.developer));
+        dm->UserData.GameLog = c.log;
+        dm->UserData.GameReplay = c.replay;
+        dm->UserData.GameLogReplay = c.developer;
+        ASSERT_TRUE(world.LoadSceneNow("Level 01"));
+        ASSERT_TRUE(StartLevel());
+        Steps(1);
+        EngineLevel* l = level();
+        EXPECT_EQ(l->label_GameLog->gameObject()->activeSelf(), c.log);
+        EXPECT_EQ(l->label_GameReplay->gameObject()->activeSelf(), c.replay);
+        GameObject* canvas = GameObject::Find("CanvasDeveloper");
+        ASSERT_TRUE(canvas);
+        GameObject* buttons = canvas->GetComponent<LevelDeveloperPanel>()->Buttons.Get();
+        ASSERT_TRUE(buttons);
+        EXPECT_EQ(buttons->activeSelf(), c.developer) << "only for the developer's player record";
+    }
+    // Its buttons are the level engine's switches.
+    GameObject::Find("Button_GameLog")->GetComponent<Button>()->Press();
+    EXPECT_FALSE(dm->UserData.GameLog);
+    EXPECT_FALSE(level()->label_GameLog->gameObject()->activeSelf());
+    GameObject::Find("Button_GameReplay")->GetComponent<Button>()->Press();
+    EXPECT_FALSE(dm->UserData.GameReplay);
 }
 
 TEST(LevelLogReplay, ATowerMatchesALoggedPointOnlyWithinATenThousandthOfAUnit) {
