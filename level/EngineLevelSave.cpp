@@ -74,7 +74,7 @@ LevelSaveDocument EngineLevel::MakeSaveDocument() const {
     save.scores = scores;
     save.GamePlayTime = GamePlayTime;
     save.GamePlayCounter = GamePlayCounter;
-    save.time = static_cast<float>(Time::timeSinceLevelLoad()) - ElapsedTimeLevel + ElapsedTimeLevelLoaded;
+    save.time = GetElapsedGameTime();
     save.secondsRemainingToStartWave = secondsRemainingToStartWave;
     if (Camera* camera = CameraMain.Get()) {
         save.cameraPosition = camera->transform().position();
