@@ -15,6 +15,9 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameMixer.h"
 #include "engine/scene/RenderSystem.h"
+#include "engine/scene/Sprites.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 constexpr int DefaultWidth = 1280, DefaultHeight = 720;
@@ -72,8 +75,21 @@ void Platform::Attach(World& world) {
         audio_->Update(Time::unscaledDeltaTime());
     });
     world.AddDumpHook([this](nlohmann::json& out) { out["input"] = input_.Describe(); });
+    // The user interface takes the frame's pointers after the input has them.
+    UiSystem::Install(world);
     if (device_) {
         render_ = std::make_unique<RenderSystem>(world, *device_);
+        // The canvases over the world: world canvases with the camera, then the screen ones.
+        ui_ = std::make_unique<UiRenderer>(*device_, render_->text(), Sprites::Library());
+        render_->AddOverlay([this](RenderDevice&, TextRenderer&) {
+            Camera* camera = Camera::main();
+            if (camera) {
+                Camera2D view = camera->View();
+                ui_->Draw(*world_, &view);
+            } else {
+                ui_->Draw(*world_, nullptr);
+            }
+        });
         // A headless run draws once, at the end, for its screenshot.
         if (!headless_) render_->DrawEachFrame();
     }

@@ -9,6 +9,7 @@ class InputScriptPlayer;
 class RenderDevice;
 class RenderSystem;
 class SdlInput;
+class UiRenderer;
 class World;
 
 // The backends of one run. With a window: the SDL window drawn every frame, its events read
@@ -48,5 +49,6 @@ private:
     std::unique_ptr<SdlInput> sdlInput_;
     std::unique_ptr<InputScriptPlayer> script_;
     std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<UiRenderer> ui_;
     World* world_ = nullptr;
 };

@@ -262,6 +262,8 @@ public:
     void GameOver();
     // Leaves the level.
     void ButtonClick_ExitGame();
+    // Loads the level scene again from its beginning.
+    void ButtonClick_RestartLevel();
     // Saves the level at the current wave (with true) and the previous wave's action log.
     void AutoSave(bool isSave);
     // Restores a saved wave; false when it cannot, and the level then starts fresh.
@@ -361,6 +363,9 @@ private:
     void UpdateButtonWaveFlicker();
     // The "WaveStart" counter and analytics event of a wave's start.
     void SendWaveStart();
+    // Ends a headless run a moment after the level is lost.
+    Routine QuitHeadlessRun();
+    static constexpr float HeadlessQuitDelaySeconds = 2;
     // The audio manager's voice and victory music; the victory wait in seconds.
     void PlayVoiceNextWave();
     float PlayVictoryMusic();

@@ -16,6 +16,7 @@
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
 #include "engine/Time.h"
+#include "engine/scene/Camera.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
@@ -143,6 +144,13 @@ void EngineLevel::GameOver() {
         resume->gameObject()->SetActive(false);
     }
     Log::Info("level \"" + CurrentLevelName + "\" lost at wave " + std::to_string(CurrentWave));
+    // A headless run has no player to restart or leave: it ends a moment after the level does.
+    if (Application::isHeadless()) StartRoutine(QuitHeadlessRun());
+}
+
+Routine EngineLevel::QuitHeadlessRun() {
+    co_await Wait::RealSeconds(HeadlessQuitDelaySeconds);
+    Application::Quit();
 }
 
 void EngineLevel::ButtonClick_ExitGame() {
@@ -150,8 +158,26 @@ void EngineLevel::ButtonClick_ExitGame() {
     const char* next = "LevelScene";
     if (isLevelEnd && !SettingsStore::Current().HasKey(EngineDefine::IS_RATE_GAME) && SceneManager::Exists("RateScene"))
         next = "RateScene";
-    if (SceneManager::Exists(next)) SceneManager::LoadScene(next);
-    else Log::Info(std::string("level \"") + CurrentLevelName + "\" is over; there is no scene \"" + next + "\" to go to");
+    if (SceneManager::Exists(next)) {
+        SceneManager::LoadScene(next);
+        return;
+    }
+    Log::Info(std::string("level \"") + CurrentLevelName + "\" is over; there is no scene \"" + next + "\" to go to");
+    if (Application::isHeadless()) Application::Quit();
+}
+
+void EngineLevel::ButtonClick_RestartLevel() {
+    isPause = true;
+    if (DataManager* dm = Managers::dataManager.Get()) dm->isContinueLoadLevel = false;
+    std::string scene = SceneManager::ActiveSceneName();
+    UiImage* image = ImageBlackBackground.Get();
+    if (!image) {
+        SceneManager::LoadScene(scene);
+        return;
+    }
+    auto* fade = image->GetComponent<UiImageFade>();
+    if (!fade) fade = image->gameObject()->AddComponent<UiImageFade>();
+    StartRoutine(DataManager::FadeTransitionScene(fade, 1, scene));
 }
 
 void EngineLevel::AutoSave(bool isSave) {
@@ -236,4 +262,10 @@ void EngineLevel::SendLevelBegin(int levelNumber, int attempts) {
     if (config.le_engine_LevelBegin) Services::Current().EngineAnalytics().LogEvent("LevelBegin", properties);
 }
 
-void EngineLevel::MoveCameraToDefaults() {}
+void EngineLevel::MoveCameraToDefaults() {
+    DataLevel* data = Managers::dataLevel.Get();
+    Camera* camera = CameraMain.Get();
+    if (!data || !camera) return;
+    camera->transform().SetPosition(data->CameraDefaultPosition);
+    camera->orthographicSize = data->CameraDefaultSize;
+}

@@ -16,11 +16,14 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Templates.h"
+#include "engine/scene/Camera.h"
 #include "level/DataLevel.h"
 #include "level/EnemyGroup.h"
 #include "level/EngineLevel.h"
 #include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
+#include "level/LevelDisplay.h"
+#include "level/LevelScenery.h"
 #include "level/PathLevel.h"
 #include "level/WaveGenerator.h"
 
@@ -101,7 +104,19 @@ void BuildLevelScene(const std::string& key) {
         }
     }
 
-    CreateTagged<EngineLevel>("EngineLevel");
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->backgroundColor = Color::Bytes(38, 52, 34);
+    if (level) {
+        cameraObject->transform().SetPosition(level->cameraPosition);
+        camera->orthographicSize = level->cameraSize;
+        LevelScenery::Build(*level, *data);
+    }
+
+    EngineLevel* engine = CreateTagged<EngineLevel>("EngineLevel");
+    engine->CameraMain = camera;
+    LevelDisplay::Build(*engine);
     CreateTagged<EngineStrike>("EngineStrike");
     CreateTagged<EngineTower>("EngineTower");
     CreateTagged<EngineAudio>("EngineAudio");
