@@ -156,7 +156,7 @@ void World::CallAll(F&& call) {
 void World::FlushStarts() {
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
-        if (!c->IsAlive()) continue;
+        if (!c) continue;
         c->startPending_ = false;
         if (c->started_ || !c->live_ || c->destroying_) continue;
         c->started_ = true;
@@ -272,8 +272,16 @@ void World::Destroy(Object* target, float delaySeconds) {
     destroyQueue_.push_back(target);
 }
 
+void World::ForgetPendingStart(Component& c) {
+    // A component destroyed before its first frame never starts, and its entry must not outlive it.
+    if (!c.startPending_) return;
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
+    c.startPending_ = false;
+}
+
 void World::DestroyComponentNow(Component& c) {
     c.destroying_ = true;
+    ForgetPendingStart(c);
     if (c.live_) DisableComponent(c);
     routines_.StopAll(c.routines_);
     if (c.awake_) Guarded(c, "OnDestroy", &Component::OnDestroy);
@@ -298,6 +306,7 @@ void World::DestroyNow(GameObject& object) {
         routines_.StopAll(c->routines_);
     }
     for (auto& c : object.components_) {
+        ForgetPendingStart(*c);
         auto it = std::find(components_.begin(), components_.end(), c.get());
         if (it != components_.end()) *it = nullptr;
     }

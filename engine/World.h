@@ -108,6 +108,8 @@ private:
     void DestroyPending();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
+    // Drops a component that has not started from the queue of first frames.
+    void ForgetPendingStart(Component& c);
     void PerformSceneLoad(const std::string& name);
     void Compact();
     template <class F>
