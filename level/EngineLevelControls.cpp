@@ -212,14 +212,6 @@ void EngineLevel::ToGameLog(const std::string& EventName, const std::string& Eve
     GameLogList.push_back(entry.dump());
 }
 
-void EngineLevel::DrawCursor(PathLevel* road) {
-    (void)road;
-}
-
-Routine EngineLevel::InitPathPreview() {
-    co_return;
-}
-
 void EngineLevel::ButtonGameLoadWaveInit() {}
 
 void EngineLevel::TowerGridInit() {}
