@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DemoInterface.h"
 #include "app/DemoSprites.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -13,13 +14,16 @@
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/SortingLayers.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/GameMixer.h"
 #include "engine/scene/LineRenderer.h"
 #include "engine/scene/Material.h"
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/scene/TrailRenderer.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -209,6 +213,8 @@ public:
             Touch touch = Input::GetTouch(i);
             Camera* camera = Camera::main();
             if (touch.phase != TouchPhase::Began || !camera) continue;
+            // A press on the panel belongs to the interface.
+            if (EventSystem* events = EventSystem::current(); events && events->Raycast(touch.position).IsValid()) continue;
             lastClick_ = camera->ScreenToWorldPoint(touch.position);
             ++clicks_;
             burst->transform().SetPosition(lastClick_);
@@ -223,6 +229,23 @@ public:
 private:
     int clicks_ = 0;
     Vec2 lastClick_;
+};
+
+// Plays its sound each time the blast beside it goes off.
+class BlastSound : public Component {
+public:
+    float cycle = 1.6f;
+    float delay = 0;
+    void Start() override { StartRoutine(Loop()); }
+
+private:
+    Routine Loop() {
+        co_await Wait::Seconds(delay);
+        while (true) {
+            if (auto* sound = GetComponent<AudioSource>()) sound->Play();
+            co_await Wait::Seconds(cycle);
+        }
+    }
 };
 
 // Counts whole seconds of game time in a routine.
@@ -334,7 +357,7 @@ void BuildAircraft() {
         Vec2 centre;
         float radius, speed, angle;
     };
-    for (const Flight& f : {Flight{"Plane 1", {0.6f, 0.8f}, 3.4f, 24, 200}, Flight{"Plane 2", {-1.8f, -0.6f}, 2.3f, -34, 120}}) {
+    for (const Flight& f : {Flight{"Plane 1", {0.6f, 0.8f}, 3.4f, 24, 200}, Flight{"Plane 2", {-1.8f, -0.6f}, 2.3f, -34, 150}}) {
         GameObject* plane = SpriteObject(f.name, "Demo/Plane", f.centre, SortingLayers::Air, 0);
         auto* orbit = plane->AddComponent<Orbiter>();
         orbit->centre = f.centre;
@@ -420,7 +443,7 @@ void BuildTowers() {
 }
 
 void BuildFire() {
-    Vec2 at{4.9f, 2.7f};
+    Vec2 at{3.5f, 3.3f};
     SpriteObject("Wreck", "Demo/Wreck", at, SortingLayers::Ground, -5)->transform().SetAngle(18);
 
     ParticleSystem* fire = Particles("Fire", at + Vec2{0, 0.05f}, SortingLayers::Ground, 30);
@@ -494,6 +517,14 @@ void BuildBlast() {
     flash->look.spriteName = "Demo/Glow";
     flash->look.blendMode = BlendMode::Additive;
 
+    auto* boom = flash->gameObject()->AddComponent<AudioSource>();
+    boom->SetClip("audio/Sounds/SOUND_EXPLOSION_MEDIUM");
+    boom->SetOutputAudioMixerGroup(GameMixer::SoundGroup);
+    boom->SetVolume(0.5f);
+    auto* timing = flash->gameObject()->AddComponent<BlastSound>();
+    timing->cycle = cycle;
+    timing->delay = delay;
+
     ParticleSystem* debris = Particles("Blast sparks", at, SortingLayers::Air, 11);
     debris->main.duration = cycle;
     debris->main.startLifetime = MinMaxCurve(0.5f, 1.1f);
@@ -536,10 +567,20 @@ void BuildBlast() {
 
 void RegisterDemoScene() {
     RegisterDemoSprites();
+    RegisterDemoInterfaceSprites();
     SceneManager::Register("EngineDemo", [] {
         GameObject* camera = GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<Camera>()->backgroundColor = Color::Bytes(30, 84, 120);
+        // The side panel covers the right 400 pixels: the map is centred in the rest.
+        camera->transform().SetPosition({2.2f, 0});
+
+        auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
+        music->SetClip("audio/Music/menu");
+        music->SetOutputAudioMixerGroup(GameMixer::MusicGroup);
+        music->SetLoop(true);
+        music->SetVolume(0.6f);
+        music->playOnAwake = true;
 
         GameObject* clock = GameObject::Create("Clock");
         clock->AddComponent<SecondCounter>();
@@ -567,5 +608,7 @@ void RegisterDemoScene() {
         burst->look.renderMode = ParticleSystem::RenderMode::Stretched;
         burst->look.velocityScale = 0.05f;
         GameObject::Create("Controls")->AddComponent<DemoControls>()->burst = burst;
+
+        BuildDemoInterface();
     });
 }

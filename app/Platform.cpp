@@ -16,6 +16,7 @@
 #include "engine/scene/GameMixer.h"
 #include "engine/scene/RenderSystem.h"
 #include "engine/scene/Sprites.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -57,6 +58,7 @@ Platform::Platform(const Options& options) : headless_(options.headless) {
 
 Platform::~Platform() {
     render_.reset();
+    ui_.reset();
     Input::SetState(nullptr);
     if (AudioDevice::Main() == audio_.get()) AudioDevice::SetMain(nullptr);
 }
@@ -72,23 +74,23 @@ void Platform::Attach(World& world) {
         }
         if (device_) input_.SetScreenSize(device_->OutputWidth(), device_->OutputHeight());
         if (script_) script_->Feed(input_, static_cast<int>(world.time().frameCount - 1), world.time().unscaledTime);
+        // The window's focus is the application's place in front of the player.
+        if (input_.focusChanged()) world.SendApplicationPause(!input_.focused());
         audio_->Update(Time::unscaledDeltaTime());
+        // World canvases (a tower's rings) take pointers through the main camera.
+        if (EventSystem* events = EventSystem::ForWorld(world); events && !events->worldView.IsSet())
+            events->worldView = Camera::MainWorldView();
     });
-    world.AddDumpHook([this](nlohmann::json& out) { out["input"] = input_.Describe(); });
-    // The user interface takes the frame's pointers after the input has them.
+    // The user interface handles this frame's pointers once the input above has them.
     UiSystem::Install(world);
+    world.AddDumpHook([this](nlohmann::json& out) { out["input"] = input_.Describe(); });
     if (device_) {
         render_ = std::make_unique<RenderSystem>(world, *device_);
-        // The canvases over the world: world canvases with the camera, then the screen ones.
         ui_ = std::make_unique<UiRenderer>(*device_, render_->text(), Sprites::Library());
-        render_->AddOverlay([this](RenderDevice&, TextRenderer&) {
+        // The interface over the world: world canvases by the camera, then the screen canvases.
+        render_->AddOverlay([this, &world](RenderDevice&, TextRenderer&) {
             Camera* camera = Camera::main();
-            if (camera) {
-                Camera2D view = camera->View();
-                ui_->Draw(*world_, &view);
-            } else {
-                ui_->Draw(*world_, nullptr);
-            }
+            ui_->Draw(world, camera ? &camera->CurrentView() : nullptr);
         });
         // A headless run draws once, at the end, for its screenshot.
         if (!headless_) render_->DrawEachFrame();

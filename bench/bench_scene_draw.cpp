@@ -14,6 +14,12 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/RenderSystem.h"
 #include "engine/scene/SpriteRenderer.h"
+#include "engine/scene/Sprites.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Shadow.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace {
 
@@ -93,6 +99,31 @@ static void BM_SceneSpritesAndLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneSpritesAndLabels)->Unit(benchmark::kMillisecond);
 
+// The same with the labels as user-interface texts on a screen canvas (with drop shadows),
+// placed and drawn by the interface's own renderer over the world.
+static void BM_SceneSpritesAndUiLabels(benchmark::State& state) {
+    Scene scene(5000, 1, 0);
+    GameObject* c = GameObject::Create("Canvas");
+    c->AddComponent<Canvas>();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(-560, 560), y(-340, 340);
+    for (int i = 0; i < 300; ++i) {
+        GameObject* o = GameObject::Create("Label", &c->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = {160, 24};
+        rt->anchoredPosition = {x(random), y(random)};
+        auto* text = o->AddComponent<Text>();
+        text->text = "Tower " + std::to_string(i) + " <color=#ffa500ff>+" + std::to_string(i * 7) + "</color>";
+        text->fontSize = 16;
+        text->color = Color::White();
+        o->AddComponent<Shadow>();
+    }
+    UiRenderer ui(*scene.device, scene.system.text(), Sprites::Library());
+    scene.system.AddOverlay([&](RenderDevice&, TextRenderer&) { ui.Draw(scene.world, nullptr); });
+    Run(state, scene);
+}
+BENCHMARK(BM_SceneSpritesAndUiLabels)->Unit(benchmark::kMillisecond);
+
 // Four textures on three layers: the sort groups each texture into few batches.
 static void BM_SceneSpritesOnLayers(benchmark::State& state) {
     Scene scene(5000, 4, 300);
@@ -101,8 +132,9 @@ static void BM_SceneSpritesOnLayers(benchmark::State& state) {
 BENCHMARK(BM_SceneSpritesOnLayers)->Unit(benchmark::kMillisecond);
 
 // The renderer system's own share: collecting, culling, sorting and building the batches of
-// 5,000 sprites, most of them out of view, with a picture of one pixel to fill.
-static void BM_SceneCollectAndSortOnly(benchmark::State& state) {
+// 5,000 sprites, with a picture of one pixel to fill. Argument 0: most of them out of view;
+// 1: all of them in view.
+static void BM_SceneSystemOnly(benchmark::State& state) {
     World world;
     WorldScope scope(world);
     auto device = RenderDevice::CreateOffscreen(1, 1);
@@ -110,7 +142,8 @@ static void BM_SceneCollectAndSortOnly(benchmark::State& state) {
     GameObject::Create("Main Camera")->AddComponent<Camera>();
     Sprite sprite = PaintedUnit(Color::White());
     std::mt19937 random(3);
-    std::uniform_real_distribution<float> x(-40, 40), y(-25, 25);
+    float reach = state.range(0) ? 4.5f : 40.f;
+    std::uniform_real_distribution<float> x(-reach, reach), y(-reach, reach);
     for (int i = 0; i < 5000; ++i) {
         GameObject* o = GameObject::Create("unit");
         o->transform().SetPosition({x(random), y(random)});
@@ -122,7 +155,7 @@ static void BM_SceneCollectAndSortOnly(benchmark::State& state) {
     state.counters["drawn"] = system.lastStats().drawn;
     state.counters["culled"] = system.lastStats().culled;
 }
-BENCHMARK(BM_SceneCollectAndSortOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneSystemOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Twenty fire-like systems of 200 particles each: stepping them and drawing them.
 static void BM_SceneParticles(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "level/EngineLevel.h"
+#include "level/UiImageFade.h"
 
 namespace {
 
@@ -236,4 +237,5 @@ void LevelDisplay::Build(EngineLevel& level) {
     RectTransform* black = Stretch("ImageBlackBackground", root, {0, 0}, {1, 1});
     level.ImageBlackBackground = Picture(black, "", Color::Black());
     level.ImageBlackBackground->raycastTarget = false;
+    black->gameObject()->AddComponent<UiImageFade>();
 }

@@ -11,6 +11,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/scene/Sprites.h"
 #include "level/DataLevel.h"
@@ -224,6 +225,15 @@ Image LevelScenery::PaintTree(const std::string& terrain, int n, Vec2 shadow) {
     return sheet.painter.Finish();
 }
 
+Image LevelScenery::PaintLeaf() {
+    Painter p(32, 32);
+    Shape leaf = Shape::Polygon({{16, 2}, {24, 10}, {26, 18}, {16, 30}, {6, 18}, {8, 10}});
+    p.Fill(leaf, Paint::Linear({8, 4}, {24, 28}, Color(1, 0.8f, 0.3f, 1), Color(0.8f, 0.3f, 0.08f, 1)));
+    p.Outline(leaf, 1.2f, kOutline);
+    p.Fill(Shape::Line({16, 6}, {16, 27}, 1.2f), Color(0.5f, 0.22f, 0.06f, 0.8f));
+    return p.Finish();
+}
+
 void LevelScenery::Build(const LevelDescription& level, DataLevel& data) {
     SpriteLibrary& library = Sprites::Library();
     const LevelDescription copy = level;
@@ -268,4 +278,30 @@ void LevelScenery::Build(const LevelDescription& level, DataLevel& data) {
         r->sortingOrder = -800 + static_cast<int>(t.radius * 100);
     }
     data.SpriteTrees = trees;
+
+    // Autumn leaves drift down over the map on the wind.
+    if (level.terrain == "autumn") {
+        library.Register("level_leaf", PaintLeaf, {0.5f, 0.5f}, 100);
+        GameObject* leaves = GameObject::Create("Leaves");
+        leaves->transform().SetPosition({0, level.mapSize.y * 0.5f + 1});
+        leaves->transform().SetAngle(180);
+        auto* ps = leaves->AddComponent<ParticleSystem>();
+        ps->SetSortingLayerName(SortingLayers::Air);
+        ps->sortingOrder = 1000;
+        ps->main.startLifetime = MinMaxCurve(16, 24);
+        ps->main.startSpeed = MinMaxCurve(0.8f, 1.4f);
+        ps->main.startSize = MinMaxCurve(0.22f, 0.34f);
+        ps->main.startRotation = MinMaxCurve(0, 360);
+        ps->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+        ps->main.maxParticles = 120;
+        ps->emission.rateOverTime = MinMaxCurve(2.5f);
+        ps->shape.shapeType = ParticleSystem::ShapeType::Edge;
+        ps->shape.radius = level.mapSize.x * 0.6f;
+        ps->forceOverLifetime.enabled = true;
+        ps->forceOverLifetime.force = {0.08f, 0};
+        ps->rotationOverLifetime.enabled = true;
+        ps->rotationOverLifetime.angularVelocity = MinMaxCurve(-90, 90);
+        ps->look.spriteName = "level_leaf";
+        data.LeavesObjectsList.push_back(ps);
+    }
 }

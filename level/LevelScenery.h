@@ -34,4 +34,5 @@ public:
     static Image PaintGround(const LevelDescription& level);
     static Image PaintWater(const LevelDescription& level, bool plain);
     static Image PaintTree(const std::string& terrain, int n, Vec2 shadow);
+    static Image PaintLeaf();
 };

@@ -24,8 +24,10 @@
 #include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
 #include "level/LevelDisplay.h"
+#include "level/LevelPanelsScene.h"
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
+#include "level/StandInFrontEndScenes.h"
 #include "level/WaveGenerator.h"
 
 namespace {
@@ -69,6 +71,7 @@ void RegisterLevelScenes() {
     RegisterEnemyTemplates();
     RegisterLevelCameraTemplates();
     for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
+    RegisterStandInFrontEndScenes();
 }
 
 void BuildLevelScene(const std::string& key) {
@@ -124,6 +127,7 @@ void BuildLevelScene(const std::string& key) {
     CreateTagged<EngineTower>("EngineTower");
     CreateTagged<EngineAudio>("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
+    BuildLevelPanels(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();
 }

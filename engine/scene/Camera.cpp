@@ -66,6 +66,18 @@ Camera2D Camera::View() const {
     return view;
 }
 
+const Camera2D& Camera::CurrentView() const {
+    current_ = View();
+    return current_;
+}
+
+WorldView Camera::MainWorldView() {
+    return WorldView::Through([]() -> const Camera2D* {
+        Camera* camera = main();
+        return camera ? &camera->CurrentView() : nullptr;
+    });
+}
+
 Vec2 Camera::WorldToScreenPoint(Vec2 world) const { return View().WorldToScreen(world); }
 
 Vec2 Camera::ScreenToWorldPoint(Vec2 screen) const { return View().ScreenToWorld(screen); }

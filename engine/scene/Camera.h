@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/render/Camera2D.h"
+#include "engine/ui/WorldView.h"
 
 class World;
 
@@ -39,6 +40,11 @@ public:
     void SetViewport(int width, int height);
     // The camera's view as the drawing layer's camera.
     Camera2D View() const;
+    // The same, kept in the camera until the next call (for those that hold a pointer to it).
+    const Camera2D& CurrentView() const;
+    // The world as the current world's main camera shows it at each conversion, for the event
+    // system's world canvases.
+    static WorldView MainWorldView();
 
     ~Camera() override;
     void OnEnable() override;
@@ -48,4 +54,5 @@ public:
 private:
     int viewportWidth_ = 0;
     int viewportHeight_ = 0;
+    mutable Camera2D current_;
 };

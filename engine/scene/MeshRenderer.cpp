@@ -128,7 +128,8 @@ void MeshRenderer::DrawTiled(RenderContext& context, const Material& m, Color ti
     Vec2 scale = m.mainTextureScale;
     Vec2 offset = m.mainTextureOffset;
     bool stretched = !std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(scale.x) ||
-                     !std::isfinite(scale.y) || scale.x == 0 || scale.y == 0;
+                     !std::isfinite(scale.y) || scale.x == 0 || scale.y == 0 || !(repeat.x > 0) ||
+                     !(repeat.y > 0) || !std::isfinite(repeat.x) || !std::isfinite(repeat.y);
     TileMap map{repeat, scale, offset};
     auto tileOf = [&](Vec2 local) { return map.ToTile(local); };
 
@@ -152,6 +153,7 @@ void MeshRenderer::DrawTiled(RenderContext& context, const Material& m, Color ti
 
     const Sprite& sprite = m.mainTexture;
     const Texture& texture = *sprite.texture;
+    if (texture.Width() <= 0 || texture.Height() <= 0) return;
     Rect src = sprite.source;
     float texW = float(texture.Width()), texH = float(texture.Height());
     auto uvOf = [&](float u, float v) {

@@ -15,6 +15,9 @@ namespace {
 constexpr float Gravity = 9.81f;
 // The longest step taken at once: a long pause of the game does not throw particles far.
 constexpr float MaxStep = 0.1f;
+
+// A setting that is not a number reads as the fallback.
+float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
 ParticleSystem::ParticleSystem() {
@@ -76,6 +79,7 @@ void ParticleSystem::Pause() {
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
+    count = std::min(count, std::max(main.maxParticles, 0) - particleCount());
     Pose pose = CurrentPose();
     float fraction = main.duration > 0 ? Mathf::Clamp01(time_ / main.duration) : 0;
     for (int i = 0; i < count; ++i) Spawn(fraction, 0, pose);
@@ -143,7 +147,9 @@ void ParticleSystem::Step(float dt) {
 }
 
 void ParticleSystem::EmitOver(float dt, float frameDt, const Pose& from, const Pose& to) {
-    float duration = std::max(main.duration, 0.05f);
+    float duration = std::max(Finite(main.duration, 5), 0.05f);
+    // Never more new particles than there is room for: a huge rate must not stall the frame.
+    auto room = [&] { return std::max(main.maxParticles, 0) - static_cast<int>(particles_.size()); };
     float remaining = dt;  // seconds of this step still ahead, measured back from its end
     auto poseAt = [&](float preAge) {
         float f = frameDt > 0 ? Mathf::Clamp01(1 - preAge / frameDt) : 1.f;
@@ -153,10 +159,12 @@ void ParticleSystem::EmitOver(float dt, float frameDt, const Pose& from, const P
     // Emission by distance: spread along the way the object moved in this step.
     if (emission.enabled && main.simulationSpace == SimulationSpace::World) {
         float perUnit = emission.rateOverDistance.Evaluate(time_ / duration, Random01());
-        if (perUnit > 0) {
+        if (perUnit > 0 && std::isfinite(perUnit)) {
             distanceDue_ += perUnit * Vec2::Distance(from.position, to.position);
-            int n = static_cast<int>(std::floor(distanceDue_ + 1e-6));
-            distanceDue_ -= n;
+            if (!std::isfinite(distanceDue_)) distanceDue_ = 0;
+            double whole = std::floor(distanceDue_ + 1e-6);
+            distanceDue_ -= whole;
+            int n = static_cast<int>(std::min(whole, double(std::max(room(), 0))));
             for (int k = 0; k < n; ++k) {
                 float preAge = dt * (1 - float(k + 1) / float(n));
                 Spawn(time_ / duration, preAge, poseAt(preAge));
@@ -169,10 +177,11 @@ void ParticleSystem::EmitOver(float dt, float frameDt, const Pose& from, const P
         float afterSegment = remaining - segment;  // seconds of the step after this segment
         if (emission.enabled) {
             float rate = emission.rateOverTime.Evaluate(start / duration, Random01());
-            if (rate > 0) {
+            if (rate > 0 && std::isfinite(rate)) {
                 rateDue_ += double(rate) * segment;
-                int n = static_cast<int>(std::floor(rateDue_ + 1e-6));
-                rateDue_ -= n;
+                double whole = std::floor(rateDue_ + 1e-6);
+                rateDue_ -= whole;
+                int n = static_cast<int>(std::min(whole, double(std::max(room(), 0))));
                 // Evenly through the segment, so a steady stream has no clumps.
                 for (int k = 0; k < n; ++k) {
                     float bornAt = start + segment * float(k + 1) / float(n);
@@ -181,15 +190,19 @@ void ParticleSystem::EmitOver(float dt, float frameDt, const Pose& from, const P
                 }
             }
             for (const Burst& b : emission.bursts) {
-                float interval = std::max(b.repeatInterval, 0.001f);
+                float interval = std::max(Finite(b.repeatInterval, 0.1f), 0.001f);
+                if (!std::isfinite(b.time)) continue;
                 int cycles = b.cycleCount > 0 ? b.cycleCount : std::numeric_limits<int>::max();
-                for (int c = 0; c < cycles; ++c) {
+                // The first cycle that can fall in this segment.
+                int first = b.time < start ? static_cast<int>(std::floor((start - b.time) / interval)) : 0;
+                for (int c = std::max(first, 0); c < cycles; ++c) {
                     float at = b.time + c * interval;
                     if (at >= end || at >= duration) break;
                     if (at < start) continue;
                     if (b.probability < 1 && Random01() >= b.probability) continue;
                     int lo = std::min(b.minCount, b.maxCount), hi = std::max(b.minCount, b.maxCount);
                     int count = lo + std::min(static_cast<int>(Random01() * float(hi - lo + 1)), hi - lo);
+                    count = std::min(count, std::max(room(), 0));
                     float preAge = (end - at) + afterSegment;
                     Pose pose = poseAt(preAge);
                     for (int k = 0; k < count; ++k) Spawn(at / duration, preAge, pose);
@@ -246,13 +259,14 @@ void ParticleSystem::Spawn(float cycleFraction, float preAge, const Pose& pose) 
         way = way.Rotated(shape.rotation);
     }
 
-    p.lifetime = std::max(main.startLifetime.Evaluate(t, Random01()), 1e-3f);
-    float speed = main.startSpeed.Evaluate(t, Random01());
-    p.startSize = std::max(main.startSize.Evaluate(t, Random01()), 0.f);
+    p.lifetime = std::max(Finite(main.startLifetime.Evaluate(t, Random01()), 1), 1e-3f);
+    float speed = Finite(main.startSpeed.Evaluate(t, Random01()), 0);
+    p.startSize = std::max(Finite(main.startSize.Evaluate(t, Random01()), 0), 0.f);
     p.startColor = main.startColor.Evaluate(t, Random01());
-    p.rotation = main.startRotation.Evaluate(t, Random01());
+    p.rotation = Finite(main.startRotation.Evaluate(t, Random01()), 0);
     p.random = Random01();
-    if (rotationOverLifetime.enabled) p.angularVelocity = rotationOverLifetime.angularVelocity.Evaluate(t, Random01());
+    if (rotationOverLifetime.enabled)
+        p.angularVelocity = Finite(rotationOverLifetime.angularVelocity.Evaluate(t, Random01()), 0);
 
     if (main.simulationSpace == SimulationSpace::World) {
         Vec2 scaled{where.x * pose.scale.x, where.y * pose.scale.y};

@@ -62,6 +62,7 @@ void RenderContext::AddSprite(const Sprite& sprite, Vec2 position, float angle, 
     for (int i = 0; i < 4; ++i)
         corners[i] = {position.x + local[i].x * c - local[i].y * s, position.y + local[i].x * s + local[i].y * c};
     const Texture& texture = *sprite.texture;
+    if (texture.Width() <= 0 || texture.Height() <= 0) return;
     float u0 = sprite.source.x / texture.Width(), u1 = sprite.source.XMax() / texture.Width();
     float v0 = sprite.source.y / texture.Height(), v1 = sprite.source.YMax() / texture.Height();
     if (flipX) std::swap(u0, u1);

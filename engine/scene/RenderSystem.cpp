@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/RenderContext.h"
@@ -32,7 +33,13 @@ void RenderSystem::DrawFrame() {
     Camera* camera = Camera::main();
     device_.BeginFrame(camera ? camera->backgroundColor : fallbackBackground);
     DrawWorld();
-    for (Overlay& overlay : overlays_) overlay(device_, text_);
+    for (Overlay& overlay : overlays_) {
+        try {
+            overlay(device_, text_);
+        } catch (const std::exception& error) {
+            Log::Error(std::string("drawing an overlay failed: ") + error.what());
+        }
+    }
     device_.EndFrame();
 }
 
@@ -61,7 +68,16 @@ void RenderSystem::DrawWorld() {
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.serial < b.serial;
     });
-    for (const Entry& e : entries_) e.renderer->Draw(context);
+    for (const Entry& e : entries_) {
+        // A renderer that throws loses its own drawing only, and says so once.
+        try {
+            e.renderer->Draw(context);
+        } catch (const std::exception& error) {
+            if (!e.renderer->drawFailed_)
+                Log::Error("drawing \"" + e.renderer->name() + "\" failed: " + error.what());
+            e.renderer->drawFailed_ = true;
+        }
+    }
     context.Flush();
     stats_.drawn = static_cast<int>(entries_.size());
     stats_.batches = context.batchCount();

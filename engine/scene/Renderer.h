@@ -54,4 +54,5 @@ private:
     uint64_t serial_;
     bool visible_ = false;
     bool listed_ = false;
+    bool drawFailed_ = false;
 };

@@ -17,8 +17,13 @@ struct Libraries {
     }
 };
 
+// The folders can change after the first use (--data is read after the scenes registered
+// their painted sprites): follow them.
 Libraries& Shared() {
     static Libraries libraries;
+    if (libraries.data.DataFolder() != Paths::DataDir().string() ||
+        libraries.generated.DataFolder() != Paths::GeneratedDir().string())
+        libraries.Point();
     return libraries;
 }
 

@@ -15,6 +15,6 @@ public:
     // The sprite by name; an invalid sprite, with one logged error per name, when there is none.
     static Sprite Get(std::string_view name);
     static bool Has(std::string_view name);
-    // Reads the folders again (after --data changed the data folder) and forgets made sprites.
+    // Forgets every made sprite (files are read again); a change of folder does this by itself.
     static void Reset();
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -15,6 +16,13 @@ const nlohmann::json* FindObject(const nlohmann::json& state, const std::string&
     for (const auto& o : state["objects"])
         if (o["name"] == name) return &o;
     return nullptr;
+}
+
+// The user-interface control of that name in the dump, or an empty object.
+nlohmann::json Control(const nlohmann::json& state, const std::string& name) {
+    for (const auto& c : state["ui"])
+        if (c["name"] == name) return c;
+    return nlohmann::json::object();
 }
 
 // Runs the game with its environment changed first (`prefix` such as "DISPLAY= ").
@@ -52,11 +60,12 @@ TEST(HeadlessScene, WritesTheScreenshotOfTheLastFrame) {
     ASSERT_EQ(shot.Width(), 1280);
     ASSERT_EQ(shot.Height(), 720);
     EXPECT_GT(DistinctColours(shot), 200u);
-    // The sea at the left edge, the island's grass on the right.
-    Pixel sea = shot.At(30, 360), grass = shot.At(1100, 470);
+    // The sea at the left edge, the island's grass at the top, the dark side panel on the right.
+    Pixel sea = shot.At(30, 360), grass = shot.At(560, 60), panel = shot.At(1000, 600);
     EXPECT_GT(sea.b, sea.r + 60);
     EXPECT_GT(grass.g, grass.r + 30);
     EXPECT_GT(grass.g, grass.b + 30);
+    EXPECT_LT(std::max({panel.r, panel.g, panel.b}), 80);
 }
 
 TEST(HeadlessScene, AScreenshotThatCannotBeWrittenFailsTheRun) {
@@ -74,10 +83,19 @@ TEST(HeadlessScene, InputScriptReplaysToTheSameDumpTwice) {
     nlohmann::json first = ReadJsonFile(a), second = ReadJsonFile(b);
     EXPECT_EQ(first, second);
 
-    // What the script did: three presses on the map, space held at the end (the demo paused).
+    // What the script did: two presses on the map (the presses on the panel are the panel's), two
+    // on the button, "Hard" chosen, the sound slider dragged down, the list scrolled to its end,
+    // space held at the end (the demo paused).
     const nlohmann::json* controls = FindObject(first, "Controls");
     ASSERT_NE(controls, nullptr);
-    EXPECT_EQ((*controls)["fields"]["clicks"], 3);
+    EXPECT_EQ((*controls)["fields"]["clicks"], 2);
+    EXPECT_EQ(Control(first, "Presses")["text"], "Presses: 2");
+    EXPECT_EQ(Control(first, "Difficulty")["text"], "Difficulty: Hard");
+    EXPECT_EQ(Control(first, "Hard")["isOn"], true);
+    EXPECT_EQ(Control(first, "Normal")["isOn"], false);
+    EXPECT_EQ(Control(first, "Sound label")["text"], "Sound 24%");
+    EXPECT_NEAR(Control(first, "Sound")["value"].get<double>(), 0.24, 0.01);
+    EXPECT_NEAR(Control(first, "Scrollbar")["value"].get<double>(), 0, 0.02);
     EXPECT_EQ(first["timeScale"], 0.0);
     EXPECT_NE(first["input"].get<std::string>().find("keys [space]"), std::string::npos) << first["input"];
 
@@ -86,7 +104,23 @@ TEST(HeadlessScene, InputScriptReplaysToTheSameDumpTwice) {
     ASSERT_EQ(RunGame("--headless --frames 90 --dump " + c).exitCode, 0);
     nlohmann::json plain = ReadJsonFile(c);
     EXPECT_EQ((*FindObject(plain, "Controls"))["fields"]["clicks"], 0);
+    EXPECT_EQ(Control(plain, "Presses")["text"], "Presses: 0");
+    EXPECT_EQ(Control(plain, "Normal")["isOn"], true);
     EXPECT_EQ(plain["timeScale"], 1.0);
+}
+
+TEST(HeadlessScene, AScriptedClickChangesTheDumpedLabel) {
+    TempDir dir;
+    std::string before = (dir / "before.json").string(), after = (dir / "after.json").string();
+    std::string script = std::string(TD_TEST_DATA_DIR) + "/input/press_button.jsonl";
+    ASSERT_EQ(RunGame("--headless --frames 4 --input " + script + " --dump " + before).exitCode, 0);
+    ASSERT_EQ(RunGame("--headless --frames 12 --input " + script + " --dump " + after).exitCode, 0);
+    nlohmann::json early = ReadJsonFile(before), late = ReadJsonFile(after);
+    EXPECT_EQ(Control(early, "Presses")["text"], "Presses: 0");
+    EXPECT_EQ(Control(late, "Presses")["text"], "Presses: 1");
+    EXPECT_EQ(Control(late, "Button")["interactable"], true);
+    // The press on the map beside the panel reached the map, not the button.
+    EXPECT_EQ((*FindObject(late, "Controls"))["fields"]["clicks"], 1);
 }
 
 TEST(HeadlessScene, ScriptedWorldPointsGoThroughTheMainCamera) {

@@ -307,3 +307,34 @@ TEST(ParticleSystem, DrawsWithColourAndSizeOverLifetime) {
     EXPECT_NEAR(mid.b, 128, 2);
     EXPECT_EQ(device->ReadLastFrame().Get(50, 32), (Pixel{0, 0, 0, 255}));
 }
+
+TEST(ParticleSystem, BrokenSettingsNeitherStallNorPoison) {
+    World world;
+    WorldScope scope(world);
+    struct Case {
+        const char* what;
+        float rate, lifetime, speed, duration;
+        int maxParticles;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{"a rate beyond all reason", 1e12f, 1, 1, 5, 500}, Case{"an endless rate", inf, 1, 1, 5, 500},
+                          Case{"rate not a number", nan, 1, 1, 5, 500}, Case{"lifetime not a number", 50, nan, 1, 5, 500},
+                          Case{"speed not a number", 50, 1, nan, 5, 500}, Case{"duration not a number", 50, 1, 1, nan, 500},
+                          Case{"no room at all", 50, 1, 1, 5, -3}}) {
+        SCOPED_TRACE(c.what);
+        ParticleSystem* ps = MakeSystem(c.rate);
+        ps->main.startLifetime = c.lifetime;
+        ps->main.startSpeed = c.speed;
+        ps->main.duration = c.duration;
+        ps->main.maxParticles = c.maxParticles;
+        ps->emission.bursts = {{0.f, 1000000, 1000000, 0, 0.f, 1.f}};
+        world.StepFrames(30, Frame);
+        EXPECT_LE(ps->particleCount(), std::max(c.maxParticles, 0));
+        for (const ParticleSystem::Particle& p : ps->particles()) {
+            EXPECT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y));
+            EXPECT_TRUE(std::isfinite(p.lifetime));
+        }
+        GameObject::Destroy(ps->gameObject());
+        world.Step(Frame);
+    }
+}

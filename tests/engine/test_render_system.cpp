@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/World.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SoftwareRenderDevice.h"
@@ -13,7 +16,9 @@
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/RenderSystem.h"
 #include "engine/scene/SpriteRenderer.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/scene/Sprites.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -343,4 +348,54 @@ TEST(MeshRenderer, TiledPiecesMeetWithoutCracks) {
         GameObject::Destroy(mesh->gameObject());
         stage.world.Step(0);
     }
+}
+
+namespace {
+// A renderer whose drawing always fails.
+class FailingRenderer : public Renderer {
+public:
+    bool WorldBounds(Rect& bounds) const override {
+        bounds = {-1, -1, 2, 2};
+        return true;
+    }
+    void Draw(RenderContext&) override { throw std::runtime_error("no paint left"); }
+};
+}  // namespace
+
+TEST(RenderSystem, ARendererThatThrowsLosesOnlyItsOwnDrawing) {
+    Stage stage;
+    Log::SetQuiet(true);
+    int errors = Log::ErrorCount();
+    GameObject::Create("broken")->AddComponent<FailingRenderer>()->sortingOrder = -1;
+    stage.AddSprite("s", Red, "Default", 0);
+    stage.system.DrawFrame();
+    stage.system.DrawFrame();
+    EXPECT_EQ(stage.At({0, 0}), RedPixel);
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    EXPECT_NE(Log::LastError().find("broken"), std::string::npos);
+    Log::SetQuiet(false);
+}
+
+TEST(Sprites, FilesComeFromTheDataFolderThenTheGeneratedOneAndFollowAChange) {
+    TempDir data, generated, other;
+    Image red(4, 4, RedPixel), blue(4, 4, BluePixel);
+    std::filesystem::create_directories(data / "Units");
+    std::filesystem::create_directories(generated / "Units");
+    std::filesystem::create_directories(other / "Units");
+    ASSERT_TRUE(red.SavePng((data / "Units/Scout.png").string()));
+    ASSERT_TRUE(blue.SavePng((generated / "Units/Scout.png").string()));
+    ASSERT_TRUE(blue.SavePng((generated / "Units/Made.png").string()));
+    ASSERT_TRUE(blue.SavePng((other / "Units/Scout.png").string()));
+    Paths::SetDataDir(data.Path());
+    Paths::SetGeneratedDir(generated.Path());
+    EXPECT_EQ(Sprites::Get("Units/Scout").texture->Pixels().At(0, 0), RedPixel);  // the data folder first
+    EXPECT_EQ(Sprites::Get("Units/Made").texture->Pixels().At(0, 0), BluePixel);   // then the generated one
+    EXPECT_TRUE(Sprites::Has("Engine/Circle"));
+    Paths::SetDataDir(other.Path());
+    EXPECT_EQ(Sprites::Get("Units/Scout").texture->Pixels().At(0, 0), BluePixel);
+    EXPECT_TRUE(Sprites::Has("Engine/Circle"));  // painted sprites stay
+    Paths::ResetToDefaults();
+    Log::SetQuiet(true);
+    EXPECT_FALSE(Sprites::Get("Units/Scout").Valid());
+    Log::SetQuiet(false);
 }

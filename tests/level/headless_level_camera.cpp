@@ -79,8 +79,19 @@ TEST_F(CameraLevelTest, PressesOnTheDisplaySecondFingersAndClosedStatesDoNotPan)
                           Case{"level lost", [this](bool on) { level()->isGameOver = on; }}}) {
         SCOPED_TRACE(c.what);
         c.set(true);
-        Drag(*this, 0, kMapPoint, {-20, 0}, 3);
-        Frame([](InputState& in) { in.MouseMove({900, 200}); in.AddWheel({0, 2}); });
+        // The options panel covers the map: its pointers are the panel's, so the drag is handed to
+        // the map's handlers directly.
+        PointerEventData press;
+        press.pointerId = 0;
+        drag()->OnPointerDown(press);
+        PointerEventData moved = press;
+        moved.delta = {-40, 30};
+        drag()->OnDrag(moved);
+        drag()->OnPointerUp(press);
+        Frame([](InputState& in) {
+            in.MouseMove({900, 200});
+            in.AddWheel({0, 2});
+        });
         Frame([](InputState& in) { in.KeyDown(KeyCode::D); });
         Frame([](InputState& in) { in.KeyUp(KeyCode::D); });
         ExpectNearVec(CameraPosition(), {0, 0});

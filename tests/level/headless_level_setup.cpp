@@ -1,5 +1,6 @@
 #include "engine/EventBus.h"
 #include "engine/Time.h"
+#include "engine/scene/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "tests/level/LevelSceneFixture.h"
 
@@ -246,4 +247,30 @@ TEST_F(LevelSetupTest, MoneyHealthAndScoreGoThroughTheirOperationsAndLabels) {
     EXPECT_EQ(l->GetOrderSortingLayerUnitEnemy(), 3);
     EXPECT_EQ(l->GetOrderSortingLayerParticleFlame(), 2) << "each counter on its own";
     EXPECT_EQ(l->GetOrderSortingLayerParticleSmoke(), 2);
+}
+
+TEST_F(LevelSetupTest, ThePlayersGraphicsOptionsApplyToTheTreesAndTheWater) {
+    struct Case {
+        float treesAlpha;
+        bool water;
+        bool treesShown;
+        float alpha;
+    };
+    for (Case c : {Case{1, true, true, 1}, Case{0.5f, false, true, 0.5f}, Case{0, true, false, 1}}) {
+        SCOPED_TRACE(c.treesAlpha);
+        DataManager* dm = StartDataManager();
+        dm->UserData.TreesAlpha = c.treesAlpha;
+        dm->UserData.EnableWater = c.water;
+        ASSERT_TRUE(world.LoadSceneNow("Level 01"));
+        ASSERT_TRUE(StartLevel());
+        GameObject* trees = data()->SpriteTrees.Get();
+        ASSERT_TRUE(trees);
+        EXPECT_EQ(trees->activeSelf(), c.treesShown);
+        auto renderers = trees->GetComponentsInChildren<SpriteRenderer>(true);
+        ASSERT_FALSE(renderers.empty());
+        EXPECT_FLOAT_EQ(renderers.front()->color.a, c.alpha);
+        EXPECT_EQ(renderers.front()->color.r, 1) << "the colour keeps its red, green and blue";
+        ASSERT_TRUE(data()->SpriteWater);
+        EXPECT_EQ(data()->SpriteWater->spriteName(), c.water ? "level_water_Level 01" : "level_water_plain_Level 01");
+    }
 }
