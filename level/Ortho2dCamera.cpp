@@ -1,5 +1,6 @@
 #include "level/Ortho2dCamera.h"
 
+#include "engine/GameObject.h"
 #include "engine/scene/Camera.h"
 
 void Ortho2dCamera::Awake() {
