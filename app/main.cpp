@@ -10,6 +10,7 @@
 #include "app/DemoScene.h"
 #include "app/Platform.h"
 #include "level/LevelScenes.h"
+#include "towers/TowerTemplates.h"
 #include "engine/Application.h"
 #include "engine/GameLoop.h"
 #include "engine/Log.h"
@@ -26,6 +27,7 @@ constexpr const char* kDefaultScene = "EngineDemo";
 void RegisterScenes() {
     RegisterDemoScene();
     RegisterLevelScenes();
+    RegisterTowerKinds();
 }
 
 bool WriteDump(const World& world, const std::string& path) {

@@ -201,6 +201,11 @@ TEST_F(WaveFileTest, ATextThatIsNotAWaveFileOfTheLevelIsRefusedAndCreatesNothing
         {"delay not whole", File("<wave number=\"1\"><item road=\"North\">" + Group(std::string(kGroup) + " delay=\"1.5\"") +
                                  "</item></wave>"),
          "\"delay\" is not a whole number"},
+        {"armour coefficient below 0",
+         File("<wave number=\"1\"><item road=\"North\">" +
+              Group(std::string(kGroup).replace(std::string(kGroup).find("carmor=\"1\""), 10, "carmor=\"-2\"")) +
+              "</item></wave>"),
+         "\"carmor\" is below 0"},
         {"road twice in one wave", File(wave1 + wave1), "road \"North\" is given twice for wave 1"},
         {"two runs in one item",
          File("<wave number=\"1\"><item road=\"North\">" + Group(kGroup) + "<note/>" + Group(kGroup) + "</item></wave>"),
