@@ -35,18 +35,6 @@ Routine EngineLevel::QuitHeadlessRun() {
     Application::Quit();
 }
 
-void EngineLevel::DrawCursor(PathLevel* road) {
-    (void)road;
-}
-
-void EngineLevel::ShowPathUnitEnemy(bool isShow) {
-    (void)isShow;
-}
-
-Routine EngineLevel::InitPathPreview() {
-    co_return;
-}
-
 void EngineLevel::ButtonGameLoadWaveInit() {}
 
 void EngineLevel::TowerGridInit() {}

@@ -17,6 +17,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Templates.h"
 #include "engine/scene/Camera.h"
+#include "level/CameraLevel.h"
 #include "level/DataLevel.h"
 #include "level/EnemyGroup.h"
 #include "level/EngineLevel.h"
@@ -69,6 +70,7 @@ void RegisterLevelScenes() {
     RegisterCoreTemplates();
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
+    RegisterLevelCameraTemplates();
     for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
     RegisterStandInFrontEndScenes();
 }
@@ -121,6 +123,7 @@ void BuildLevelScene(const std::string& key) {
     EngineLevel* engine = CreateTagged<EngineLevel>("EngineLevel");
     engine->CameraMain = camera;
     LevelDisplay::Build(*engine);
+    BuildLevelCamera(*engine);
     CreateTagged<EngineStrike>("EngineStrike");
     CreateTagged<EngineTower>("EngineTower");
     CreateTagged<EngineAudio>("EngineAudio");
