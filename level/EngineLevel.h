@@ -375,6 +375,9 @@ public:
     // Deletes a wave's save, its companions, its action log and, when it names that wave, the
     // record of the last saved wave.
     void ButtonClick_GameDeleteWave(int waveNumber);
+    // Set when the set-up rebuilt the level from a save: the camera's first fitting then keeps the
+    // saved view (only within the map's limits) instead of zooming it.
+    bool isGameLoaded = false;
     // The settings-store key of the record of a level's last saved wave.
     std::string LastWaveSaveGameKey(const std::string& LevelName) const;
     // One entry per save written in this scene: the wave, the fixed step and the frame.

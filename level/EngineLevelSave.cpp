@@ -171,6 +171,7 @@ bool EngineLevel::LoadGame(const std::string& LevelName, int waveNumber) {
             if (!SaveHooks.CheckTower(tower, error)) return refuse("tower \"" + tower.name + "\": " + error);
 
     RestoreSaveDocument(save);
+    isGameLoaded = true;
     Log::Info(where + " restored");
     return true;
 }

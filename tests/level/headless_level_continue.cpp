@@ -8,7 +8,8 @@
 
 namespace {
 
-const std::string kScript = std::string(TD_TEST_DATA_DIR) + "/level01-first-wave.jsonl";
+// Calls the first wave and zooms the view in.
+const std::string kScript = std::string(TD_TEST_DATA_DIR) + "/level-first-wave-and-zoom.jsonl";
 
 const nlohmann::json& LevelFields(const nlohmann::json& dump) {
     static const nlohmann::json none = nlohmann::json::object();
@@ -79,6 +80,7 @@ TEST(LevelContinueRun, ARunStoppedAfterAWavesSaveIsContinuedPausedThereWithTheSa
             EXPECT_EQ(b[field], a[field]);
         }
         EXPECT_LT(a["health"].get<int>(), 20) << "the play lost health that the continue keeps";
+        EXPECT_LT(a["camera"]["size"].get<double>(), 11) << "the player's zoom, not the level's start view";
         EXPECT_EQ(b["GamePlayCounter"].get<int>(), a["GamePlayCounter"].get<int>() - stepsSinceSave)
             << "the step count of play at the save";
         EXPECT_NEAR(b["GamePlayTime"].get<double>(), a["GamePlayTime"].get<double>() - 0.02 * stepsSinceSave, 1e-3);

@@ -174,7 +174,8 @@ TEST_F(LevelSaveTest, CallingTheFirstWaveSavesItWithTheStartValuesAndItsCompanio
         EXPECT_EQ(save.MoneyTotal, 80);
         EXPECT_EQ(save.GamePlayCounter, 1) << "saved in the first step of play, the one after the call";
         EXPECT_EQ(save.secondsRemainingToStartWave, 5);
-        EXPECT_EQ(save.cameraSize, 11.5f) << "the level's camera";
+        EXPECT_EQ(save.cameraSize, level()->CameraMain->orthographicSize) << "the level's camera";
+        EXPECT_EQ(save.cameraPosition, level()->CameraMain->transform().position());
         EXPECT_TRUE(save.towers.empty());
         EXPECT_EQ(text.find("<tower"), std::string::npos);
     }
