@@ -77,6 +77,10 @@ void BuildEnemy(GameObject& root, const Shape& shape) {
         UnitEnemyDrawing::SetUpTrail(*trail, shape.road == PATH_TYPE::SEA);
         drawing->trails.push_back(trail);
     }
+    // Switched on by the drawing while they play.
+    drawing->flame->SetEnabled(false);
+    drawing->smoke->SetEnabled(false);
+    for (ParticleSystem* trail : drawing->trails) trail->SetEnabled(false);
 }
 
 // A burst of fire (or of blood) and a slower puff of smoke, sized by the explosion's scale.

@@ -80,11 +80,18 @@ void Show(SpriteRenderer* r, const std::string& name, int layer, int order, Colo
     r->color = color;
 }
 
+// An emitter steps only while it plays or has particles left: idle ones are switched off, so
+// thousands of enemies cost nothing for the fires they do not have.
 void Run(ParticleSystem* ps, bool on, Vec2 localPosition) {
     if (!ps) return;
-    ps->transform().SetLocalPosition(localPosition);
-    if (on && !ps->isEmitting()) ps->Play();
-    else if (!on && ps->isEmitting()) ps->Stop();
+    if (on) {
+        if (!ps->enabled()) ps->SetEnabled(true);
+        ps->transform().SetLocalPosition(localPosition);
+        if (!ps->isEmitting()) ps->Play();
+    } else if (ps->enabled()) {
+        if (ps->isEmitting()) ps->Stop();
+        if (ps->particleCount() == 0) ps->SetEnabled(false);
+    }
 }
 
 }  // namespace
@@ -108,7 +115,7 @@ void UnitEnemyDrawing::SetUpFlame(ParticleSystem& ps) {
     ps.main.startColor = MinMaxGradient(Color{1, 0.85f, 0.3f, 1}, Color{1, 0.55f, 0.1f, 1});
     ps.main.simulationSpace = ParticleSystem::SimulationSpace::World;
     ps.main.maxParticles = MAX_PARTICLES_FLAME;
-    ps.emission.rateOverTime = MinMaxCurve(30);
+    ps.emission.rateOverTime = MinMaxCurve(18);
     ps.shape.shapeType = ParticleSystem::ShapeType::Circle;
     ps.shape.radius = 0.15f;
     ps.colorOverLifetime.enabled = true;
@@ -123,14 +130,14 @@ void UnitEnemyDrawing::SetUpSmoke(ParticleSystem& ps) {
     ps.main.playOnAwake = false;
     ps.main.loop = true;
     ps.main.duration = 1;
-    ps.main.startLifetime = MinMaxCurve(1.2f, 2.f);
+    ps.main.startLifetime = MinMaxCurve(1.1f, 1.8f);
     ps.main.startSpeed = MinMaxCurve(0.3f, 0.7f);
     ps.main.startSize = MinMaxCurve(0.35f, 0.6f);
     ps.main.startRotation = MinMaxCurve(0, 360);
     ps.main.startColor = MinMaxGradient(Color{0.12f, 0.12f, 0.12f, 0.7f}, Color{0.25f, 0.24f, 0.22f, 0.6f});
     ps.main.simulationSpace = ParticleSystem::SimulationSpace::World;
     ps.main.maxParticles = MAX_PARTICLES_SMOKE;
-    ps.emission.rateOverTime = MinMaxCurve(14);
+    ps.emission.rateOverTime = MinMaxCurve(8);
     ps.shape.shapeType = ParticleSystem::ShapeType::Circle;
     ps.shape.radius = 0.2f;
     ps.forceOverLifetime.enabled = true;
@@ -151,7 +158,7 @@ void UnitEnemyDrawing::SetUpTrail(ParticleSystem& ps, bool wake) {
     ps.main.startColor = MinMaxGradient(wake ? Color{0.9f, 0.95f, 1, 0.55f} : Color{1, 0.8f, 0.5f, 0.7f});
     ps.main.simulationSpace = ParticleSystem::SimulationSpace::World;
     ps.main.maxParticles = MAX_PARTICLES_TRAIL;
-    ps.emission.rateOverTime = MinMaxCurve(wake ? 14.f : 40.f);
+    ps.emission.rateOverTime = MinMaxCurve(wake ? 8.f : 24.f);
     ps.shape.shapeType = ParticleSystem::ShapeType::Circle;
     ps.shape.radius = wake ? 0.12f : 0.03f;
     ps.colorOverLifetime.enabled = true;
@@ -162,7 +169,8 @@ void UnitEnemyDrawing::SetUpTrail(ParticleSystem& ps, bool wake) {
 }
 
 void UnitEnemyDrawing::LateUpdate() {
-    auto* unit = GetComponent<UnitEnemy>();
+    if (!unit_) unit_ = GetComponent<UnitEnemy>();
+    UnitEnemy* unit = unit_;
     if (!unit) return;
     const PATH_TYPE kind = unit->PathLevelType;
     const int layer = LayerIndex(kind);
@@ -191,7 +199,7 @@ void UnitEnemyDrawing::LateUpdate() {
     }
 
     // The health bar: level, centred above the body's top edge, the bar growing from the left.
-    if (ProgressBarHealth* health = unit->progressBarHealth) {
+    if (ProgressBarHealth* health = unit->progressBarHealth; health && health->isShowProgressBar) {
         Vec2 at = transform().position();
         // The turned body's half height on screen.
         float top = at.y + 0.5f;

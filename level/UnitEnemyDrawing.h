@@ -20,9 +20,9 @@ public:
     static constexpr const char* SPRITE_CRATER_BLACK = "enemy_crater_black";
     static constexpr const char* SPRITE_CRATER_BLOOD = "enemy_crater_blood";
     // Particles an enemy's flame, smoke and each exhaust or wake may hold at once.
-    static constexpr int MAX_PARTICLES_FLAME = 40;
-    static constexpr int MAX_PARTICLES_SMOKE = 40;
-    static constexpr int MAX_PARTICLES_TRAIL = 30;
+    static constexpr int MAX_PARTICLES_FLAME = 24;
+    static constexpr int MAX_PARTICLES_SMOKE = 24;
+    static constexpr int MAX_PARTICLES_TRAIL = 20;
 
     // Registers the health bar and crater sprites, painted by code.
     static void RegisterSprites(SpriteLibrary& library);
@@ -45,5 +45,6 @@ public:
     void LateUpdate() override;
 
 private:
+    UnitEnemy* unit_ = nullptr;
     float walkTime_ = 0;
 };
