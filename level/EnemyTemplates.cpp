@@ -88,7 +88,7 @@ void BuildExplosion(GameObject& root, float scale, bool blood) {
     auto* pool = root.AddComponent<ExplosionPool>();
     pool->scale = scale;
     const int air = SortingLayers::IndexOf(EngineDefine::SORTING_LAYER_AIR);
-    const int count = std::min(EngineDefine::MAX_PARTICLE_SYSTEM_WEAPON_MISSLE / 2, int(std::round(18 * std::sqrt(scale))) + 6);
+    const int count = std::min(EngineDefine::MAX_PARTICLE_SYSTEM_WEAPON_MISSLE / 2, int(std::round(14 * std::sqrt(scale))) + 4);
 
     auto* fire = root.AddComponent<ParticleSystem>();
     fire->SetSortingLayerID(air);
@@ -97,7 +97,7 @@ void BuildExplosion(GameObject& root, float scale, bool blood) {
     fire->main.loop = false;
     fire->main.duration = 1;
     fire->main.startLifetime = MinMaxCurve(0.35f, 0.8f);
-    fire->main.startSpeed = MinMaxCurve(0.6f * scale, 2.2f * scale);
+    fire->main.startSpeed = MinMaxCurve(0.8f * scale, 3.f * scale);
     fire->main.startSize = MinMaxCurve(0.35f * scale, 0.8f * scale);
     fire->main.drag = 3;
     fire->main.simulationSpace = ParticleSystem::SimulationSpace::World;
@@ -114,9 +114,9 @@ void BuildExplosion(GameObject& root, float scale, bool blood) {
         fire->colorOverLifetime.color = MinMaxGradient(Gradient::Of(Color::White(), Color{1, 1, 1, 0}));
         fire->sizeOverLifetime.size = MinMaxCurve(1);
     } else {
-        fire->main.startColor = MinMaxGradient(Color{1, 0.9f, 0.45f, 1}, Color{1, 0.6f, 0.15f, 1});
+        fire->main.startColor = MinMaxGradient(Color{1, 0.75f, 0.3f, 0.55f}, Color{1, 0.45f, 0.1f, 0.45f});
         fire->colorOverLifetime.color = MinMaxGradient(Gradient(
-            {{0, Color{1, 1, 0.9f, 1}}, {0.35f, Color{1, 0.55f, 0.12f, 0.9f}}, {1, Color{0.35f, 0.08f, 0.04f, 0}}}));
+            {{0, Color{1, 1, 0.85f, 1}}, {0.3f, Color{1, 0.5f, 0.12f, 0.8f}}, {1, Color{0.35f, 0.08f, 0.04f, 0}}}));
         fire->sizeOverLifetime.size = MinMaxCurve(1.6f);
         fire->look.blendMode = BlendMode::Additive;
     }

@@ -111,7 +111,7 @@ void UnitEnemyDrawing::SetUpFlame(ParticleSystem& ps) {
     ps.main.duration = 1;
     ps.main.startLifetime = MinMaxCurve(0.35f, 0.7f);
     ps.main.startSpeed = MinMaxCurve(0.3f, 0.8f);
-    ps.main.startSize = MinMaxCurve(0.25f, 0.45f);
+    ps.main.startSize = MinMaxCurve(0.45f, 0.75f);
     ps.main.startColor = MinMaxGradient(Color{1, 0.85f, 0.3f, 1}, Color{1, 0.55f, 0.1f, 1});
     ps.main.simulationSpace = ParticleSystem::SimulationSpace::World;
     ps.main.maxParticles = MAX_PARTICLES_FLAME;
@@ -122,7 +122,7 @@ void UnitEnemyDrawing::SetUpFlame(ParticleSystem& ps) {
     ps.colorOverLifetime.color =
         MinMaxGradient(Gradient({{0, Color{1, 1, 0.8f, 1}}, {0.5f, Color{1, 0.45f, 0.1f, 0.8f}}, {1, Color{0.4f, 0.1f, 0.05f, 0}}}));
     ps.sizeOverLifetime.enabled = true;
-    ps.sizeOverLifetime.size = MinMaxCurve(0.4f);
+    ps.sizeOverLifetime.size = MinMaxCurve(0.6f);
     ps.look.blendMode = BlendMode::Additive;
 }
 
