@@ -1,5 +1,6 @@
 #include "core/ButtonScaleEffect.h"
 
+#include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 

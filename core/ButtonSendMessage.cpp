@@ -1,6 +1,7 @@
 #include "core/ButtonSendMessage.h"
 
 #include "core/StrikeBase.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 
 void ButtonSendMessage::Start() {

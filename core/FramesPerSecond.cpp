@@ -2,6 +2,7 @@
 
 #include "core/DataManager.h"
 #include "engine/Format.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
 

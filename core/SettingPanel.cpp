@@ -1,5 +1,6 @@
 #include "core/SettingPanel.h"
 
+#include "engine/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 
 void SettingPanel::Start() {
