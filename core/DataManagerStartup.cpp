@@ -14,6 +14,8 @@
 #include "engine/Screen.h"
 #include "engine/SettingsStore.h"
 #include "engine/Templates.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
 #include "services/Services.h"
 
 namespace {
@@ -198,6 +200,11 @@ void DataManager::DumpState(nlohmann::json& fields) const {
     fields["isConnected"] = isConnected();
     fields["SoundVolume"] = UserData.SoundVolume;
     fields["MusicVolume"] = UserData.MusicVolume;
+    // What the mixer was given, in decibels.
+    const AudioMixer* mixer = AudioMixerMaster ? AudioMixerMaster : AudioDevice::Main() ? &AudioDevice::Main()->mixer() : nullptr;
+    float decibels = 0;
+    if (mixer && mixer->GetFloat("soundVolume", decibels)) fields["soundVolumeDecibels"] = decibels;
+    if (mixer && mixer->GetFloat("musicVolume", decibels)) fields["musicVolumeDecibels"] = decibels;
     fields["targetFrameRate"] = Application::targetFrameRate();
     fields["FPS"] = FPS;
     fields["FPS_MIN"] = FPS_MIN;
