@@ -52,6 +52,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.seconds = s;
         } else if (a == "--dump") {
             if (!TakeValue(args, i, cl.dumpFile, error)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!TakeValue(args, i, cl.screenshotFile, error)) return std::nullopt;
+        } else if (a == "--input") {
+            if (!TakeValue(args, i, cl.inputFile, error)) return std::nullopt;
         } else if (a == "--profile") {
             if (!TakeValue(args, i, cl.profileDir, error)) return std::nullopt;
         } else if (a == "--data") {
@@ -73,6 +77,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
 
 const char* CommandLine::Usage() {
     return "usage: towerdefence [--headless] [--scene NAME] [--frames N | --seconds S] [--dump FILE]\n"
+           "                    [--screenshot FILE] [--input FILE]\n"
            "                    [--list-scenes] [--profile DIR] [--data DIR]\n"
            "                    [--remote-settings URL|FILE] [--services FILE] [--push FILE]\n";
 }

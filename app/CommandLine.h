@@ -12,6 +12,8 @@ struct CommandLine {
     long frames = -1;
     double seconds = -1;
     std::string dumpFile;
+    std::string screenshotFile;
+    std::string inputFile;
     std::string profileDir;
     std::string dataDir;
     std::string remoteSettings;

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
+#include "app/Platform.h"
 #include "level/LevelScenes.h"
 #include "engine/Application.h"
 #include "engine/GameLoop.h"
@@ -71,23 +72,33 @@ int main(int argc, char** argv) {
     Services services(std::move(servicesConfig));
     Services::SetCurrent(&services);
 
-    Application::SetHeadless(cl.headless);
-    World world;
-    WorldScope scope(world);
-    // Service answers arrive on the main thread, at the start of a frame.
-    world.AddFrameStartHook([&services] { services.Update(); });
-    std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
-    if (!world.LoadSceneNow(scene)) return 1;
+    Platform::Options platformOptions;
+    platformOptions.headless = cl.headless;
+    platformOptions.screenshot = !cl.screenshotFile.empty();
+    platformOptions.inputFile = cl.inputFile;
+    Platform platform(platformOptions);
 
-    LoopOptions loop;
-    loop.virtualClock = cl.headless;
-    loop.frames = cl.frames;
-    loop.seconds = cl.seconds;
-    RunGameLoop(world, loop);
+    bool ok = true;
+    {
+        World world;
+        WorldScope scope(world);
+        platform.Attach(world);
+        // Service answers arrive on the main thread, at the start of a frame.
+        world.AddFrameStartHook([&services] { services.Update(); });
+        std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
+        if (!world.LoadSceneNow(scene)) return 1;
 
-    bool dumped = cl.dumpFile.empty() || WriteDump(world, cl.dumpFile);
+        LoopOptions loop;
+        loop.virtualClock = platform.headless();
+        loop.frames = cl.frames;
+        loop.seconds = cl.seconds;
+        RunGameLoop(world, loop);
+
+        if (!cl.screenshotFile.empty()) ok = platform.SaveScreenshot(cl.screenshotFile) && ok;
+        if (!cl.dumpFile.empty()) ok = WriteDump(world, cl.dumpFile) && ok;
+    }
     Services::SetCurrent(nullptr);
     SettingsStore::CloseCurrent();
     Log::SetFile("");
-    return dumped ? 0 : 1;
+    return ok ? 0 : 1;
 }

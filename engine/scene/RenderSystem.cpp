@@ -1,0 +1,84 @@
+#include "engine/scene/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/RenderContext.h"
+#include "engine/scene/Renderer.h"
+
+namespace {
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x <= b.XMax() && b.x <= a.XMax() && a.y <= b.YMax() && b.y <= a.YMax();
+}
+}  // namespace
+
+RenderSystem::RenderSystem(World& world, RenderDevice& device) : world_(world), device_(device) {}
+
+RenderSystem::~RenderSystem() { *alive_ = false; }
+
+void RenderSystem::DrawEachFrame() {
+    std::weak_ptr<bool> alive = alive_;
+    world_.AddDrawHook([this, alive] {
+        if (auto a = alive.lock(); a && *a) DrawFrame();
+    });
+}
+
+void RenderSystem::AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
+
+void RenderSystem::DrawFrame() {
+    WorldScope scope(world_);
+    Camera* camera = Camera::main();
+    device_.BeginFrame(camera ? camera->backgroundColor : fallbackBackground);
+    DrawWorld();
+    for (Overlay& overlay : overlays_) {
+        try {
+            overlay(device_, text_);
+        } catch (const std::exception& error) {
+            Log::Error(std::string("drawing an overlay failed: ") + error.what());
+        }
+    }
+    device_.EndFrame();
+}
+
+void RenderSystem::DrawWorld() {
+    WorldScope scope(world_);
+    stats_ = {};
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    camera->SetViewport(device_.OutputWidth(), device_.OutputHeight());
+    RenderContext context(device_, camera->View());
+    Rect visible = context.VisibleRect();
+
+    entries_.clear();
+    for (Renderer* r : Renderer::LiveRenderers(world_)) {
+        ++stats_.renderers;
+        Rect bounds;
+        r->visible_ = r->WorldBounds(bounds) && Overlaps(bounds, visible);
+        if (!r->visible_) {
+            ++stats_.culled;
+            continue;
+        }
+        // Layer in the high word, order (shifted to stay positive) in the low one.
+        uint64_t key = (uint64_t(uint32_t(r->layer_)) << 32) | uint64_t(uint32_t(int64_t(r->sortingOrder) + 0x80000000LL));
+        entries_.push_back({key, r->serial_, r});
+    }
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.serial < b.serial;
+    });
+    for (const Entry& e : entries_) {
+        // A renderer that throws loses its own drawing only, and says so once.
+        try {
+            e.renderer->Draw(context);
+        } catch (const std::exception& error) {
+            if (!e.renderer->drawFailed_)
+                Log::Error("drawing \"" + e.renderer->name() + "\" failed: " + error.what());
+            e.renderer->drawFailed_ = true;
+        }
+    }
+    context.Flush();
+    stats_.drawn = static_cast<int>(entries_.size());
+    stats_.batches = context.batchCount();
+}
