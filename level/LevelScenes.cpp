@@ -104,7 +104,7 @@ void BuildLevelScene(const std::string& key) {
     CreateTagged<EngineLevel>("EngineLevel");
     CreateTagged<EngineStrike>("EngineStrike");
     CreateTagged<EngineTower>("EngineTower");
-    CreateTagged<EngineAudio>("EngineAudio");
+    Templates::Instantiate("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
 
     GameObject::Create("Managers")->AddComponent<Managers>();
