@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,6 +62,9 @@ TEST(HeadlessStartup, AnEmptyProfileStartsTheDataManagerInOrder) {
     EXPECT_NE(dm["CloudStatus_UserData"], 0);
     EXPECT_FLOAT_EQ(dm["MusicVolume"].get<float>(), 0.6f);
     EXPECT_FLOAT_EQ(dm["SoundVolume"].get<float>(), 0.8f);
+    // The mixer got the player's volumes as decibels.
+    EXPECT_NEAR(dm["musicVolumeDecibels"].get<double>(), 20 * std::log10(0.6), 1e-3);
+    EXPECT_NEAR(dm["soundVolumeDecibels"].get<double>(), 20 * std::log10(0.8), 1e-3);
     EXPECT_EQ(dm["targetFrameRate"], 60);
     EXPECT_FALSE(dm["AnalyticsID"].get<std::string>().empty()) << "the id poll found the device id";
     // The culture follows the locale the test runs under; it is always a culture name.

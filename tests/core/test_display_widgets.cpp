@@ -7,9 +7,12 @@
 #include <string>
 
 #include "ServicesTestHub.h"
+#include "engine/AudioFixtures.h"
 #include "core/AnimateColorImage.h"
 #include "core/AutoDestroyObject.h"
 #include "core/AutoDisableObject.h"
+#include "core/ButtonSound.h"
+#include "core/DownMenuButtonsAutoResize.h"
 #include "core/FramesPerSecond.h"
 #include "core/IgnoreRaycast.h"
 #include "core/MenuUp.h"
@@ -18,8 +21,14 @@
 #include "core/UIAnimationEvent.h"
 #include "engine/Culture.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/scene/AudioSource.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
@@ -212,4 +221,61 @@ TEST_F(WidgetTest, TheAnimationEventAnswersOnlyItsOwnNameAndARaycastBlockerRefus
     EXPECT_FALSE(events->OnAnimationEvent("PanelShopShowEvent"));
     auto* blocker = GameObject::Create("Item")->AddComponent<IgnoreRaycast>();
     for (Vec2 point : {Vec2{0, 0}, Vec2{100, 50}, Vec2{-1, -1}}) EXPECT_FALSE(blocker->IsRaycastLocationValid(point));
+}
+
+TEST_F(WidgetTest, TheLowerMenuSitsInsideTheRightEdgeOfTheView) {
+    Camera* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    camera->orthographicSize = 10;
+    camera->SetViewport(1600, 900);
+    GameObject* menu = GameObject::Create("DownMenu");
+    menu->transform().SetLocalPosition({1, -3});
+    menu->AddComponent<DownMenuButtonsAutoResize>();
+    world.Step(0.02);
+    EXPECT_NEAR(menu->transform().localPosition().x, 10 * 16.f / 9 - 8.5f, 1e-4);
+    EXPECT_FLOAT_EQ(menu->transform().localPosition().y, -3);
+}
+
+TEST_F(WidgetTest, ThePressSoundPlaysOverAnythingThatTakesThePress) {
+    std::unique_ptr<AudioDevice> device = AudioDevice::Open(false);
+    AudioDevice* previous = AudioDevice::Main();
+    AudioDevice::SetMain(device.get());
+    TempFolder folder;
+    WriteSineWav(folder / "click.wav", 22050);
+    struct Case {
+        const char* name;
+        int button;  // 0 none, 1 interactable, 2 not interactable
+        int slider;
+        int image;   // 0 none, 1 raycast target, 2 not a target
+        bool sound;
+        bool plays;
+    };
+    for (const Case& c : {Case{"interactable button", 1, 0, 0, true, true}, Case{"locked button", 2, 0, 0, true, false},
+                          Case{"interactable slider", 0, 1, 0, true, true}, Case{"locked slider", 0, 2, 0, true, false},
+                          Case{"image only", 0, 0, 1, true, true}, Case{"image that takes no hits", 0, 0, 2, true, false},
+                          Case{"locked button over a hit image", 2, 0, 1, true, true},
+                          Case{"no sound", 1, 0, 0, false, false}, Case{"nothing to press", 0, 0, 0, true, false}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* object = GameObject::Create("Pressed");
+        auto* press = object->AddComponent<ButtonSound>();
+        auto* source = GameObject::Create("Click")->AddComponent<AudioSource>();
+        source->SetClip(device->LoadClipFile(folder / "click.wav"));
+        if (c.sound) press->ButtonDownSound = source;
+        if (c.button) {
+            press->Btn = GameObject::Create("B")->AddComponent<Button>();
+            press->Btn->SetInteractable(c.button == 1);
+        }
+        if (c.slider) {
+            press->Sld = GameObject::Create("S")->AddComponent<Slider>();
+            press->Sld->SetInteractable(c.slider == 1);
+        }
+        if (c.image) {
+            press->Img = GameObject::Create("I")->AddComponent<UiImage>();
+            press->Img->raycastTarget = c.image == 1;
+        }
+        PointerEventData data;
+        press->OnPointerDown(data);
+        EXPECT_EQ(source->isPlaying(), c.plays);
+        source->Stop();
+    }
+    AudioDevice::SetMain(previous);
 }
