@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AudioCheckScene.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/Platform.h"
@@ -26,6 +27,7 @@ constexpr const char* kDefaultScene = "EngineDemo";
 void RegisterScenes() {
     RegisterDemoScene();
     RegisterLevelScenes();
+    RegisterAudioCheckScene();
 }
 
 bool WriteDump(const World& world, const std::string& path) {
