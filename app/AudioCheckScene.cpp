@@ -17,7 +17,7 @@
 namespace {
 
 // Once the audio manager has started: a voice every 1.5 s of real time, in the manager's order,
-// and the options panel's sound every 4 s.
+// and the options panel's sound with the first and every third voice.
 class AudioCheck : public Component {
 public:
     void Start() override { StartRoutine(Run()); }
@@ -33,13 +33,14 @@ private:
         for (int step = 0;; ++step) {
             EngineAudio* audio = Managers::engineAudio.Get();
             if (!audio) co_return;
-            EngineAudio::Clip voices[] = {audio->VOICE_NEXT_WAVE, audio->VOICE_UPDATE, audio->VOICE_SALE,
+            const std::string voices[] = {audio->VOICE_NEXT_WAVE, audio->VOICE_UPDATE, audio->VOICE_SALE,
                                           audio->VOICE_UPDATE_COMPLETE, audio->VOICE_CONSTRUCTION_COMPLETE,
                                           audio->VOICE_HELLFIRE};
-            const EngineAudio::Clip& voice = voices[step % 6];
+            const std::string& voice = voices[step % 6];
             audio->playVoice(voice);
-            if (voice) voicesPlayed.push_back(audio->LangSelected + "/" + voice->name());
-            if (step % 3 == 2) {
+            // "voice/German/VOICE_SALE" heard as "German/VOICE_SALE".
+            if (!voice.empty()) voicesPlayed.push_back(voice.substr(voice.find('/') + 1));
+            if (step % 3 == 0) {
                 EventBus::Current().Broadcast(GameEventDefine::LEVEL_BUTTON_CLICK_SETTING, step % 2 == 0);
                 ++settingsSounds;
             }

@@ -74,6 +74,8 @@ void Platform::Attach(World& world) {
         }
         if (device_) input_.SetScreenSize(device_->OutputWidth(), device_->OutputHeight());
         if (script_) script_->Feed(input_, static_cast<int>(world.time().frameCount - 1), world.time().unscaledTime);
+        // The window's focus is the application's place in front of the player.
+        if (input_.focusChanged()) world.SendApplicationPause(!input_.focused());
         audio_->Update(Time::unscaledDeltaTime());
         // World canvases (a tower's rings) take pointers through the main camera.
         if (EventSystem* events = EventSystem::ForWorld(world); events && !events->worldView.IsSet())

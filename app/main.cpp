@@ -11,6 +11,7 @@
 #include "app/DemoScene.h"
 #include "app/Platform.h"
 #include "level/LevelScenes.h"
+#include "towers/TowerTemplates.h"
 #include "engine/Application.h"
 #include "engine/GameLoop.h"
 #include "engine/Log.h"
@@ -27,6 +28,7 @@ constexpr const char* kDefaultScene = "EngineDemo";
 void RegisterScenes() {
     RegisterDemoScene();
     RegisterLevelScenes();
+    RegisterTowerKinds();
     RegisterAudioCheckScene();
 }
 

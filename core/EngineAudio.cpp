@@ -1,7 +1,6 @@
 #include "core/EngineAudio.h"
 
 #include <chrono>
-#include <filesystem>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 #include "core/EngineDefine.h"
 #include "core/Managers.h"
 #include "engine/Format.h"
+#include "engine/GameObject.h"
 #include "engine/Paths.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
@@ -28,7 +28,7 @@ bool IsStarted(const IGameManager* manager) {
 
 // The voice fields with the names their clips have in every language.
 struct VoiceField {
-    EngineAudio::Clip EngineAudio::*field;
+    std::string EngineAudio::*field;
     const char* name;
 };
 constexpr VoiceField kVoices[] = {
@@ -39,6 +39,12 @@ constexpr VoiceField kVoices[] = {
     {&EngineAudio::VOICE_CONSTRUCTION_COMPLETE, "VOICE_CONSTRUCTION_COMPLETE"},
     {&EngineAudio::VOICE_HELLFIRE, "VOICE_HELLFIRE"},
 };
+
+// The name of a clip: the last part of its resource path.
+std::string ClipName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 // The low 32 bits of the local time in 100-nanosecond ticks.
 std::uint32_t LocalTickSeed() {
@@ -55,6 +61,15 @@ void EngineAudio::BindToRegistry() {
 }
 
 void EngineAudio::Awake() {
+    auto make = [this](Ref<AudioSource>& source, const char* name) {
+        if (source) return;
+        source = GameObject::Create(name, &transform())->AddComponent<AudioSource>();
+    };
+    make(SoundFx, "SoundFx");
+    make(VoiceFx, "VoiceFx");
+    make(MusicFx, "MusicFx");
+    make(TowerFx, "TowerFx");
+
     EventBus& bus = EventBus::Current();
     Ref<EngineAudio> self(this);
     pauseListener_ = bus.AddListener<bool>(GameEventDefine::LEVEL_BUTTON_CLICK_PAUSE, [self](bool isPause) {
@@ -102,9 +117,8 @@ Routine EngineAudio::StartWait() {
 
     // A voice the scene left without a clip is still looked up by the field's own name.
     for (const VoiceField& voice : kVoices) {
-        Clip& clip = this->*voice.field;
-        std::string name = clip ? clip->name() : voice.name;
-        clip = GetVoiceClip(name);
+        std::string& clip = this->*voice.field;
+        clip = GetVoiceClip(clip.empty() ? std::string(voice.name) : ClipName(clip));
     }
 
     RouteToMixer();
@@ -157,28 +171,36 @@ void EngineAudio::PlayNextTrack() {
     ++indexTrack;
 }
 
-EngineAudio::Clip EngineAudio::GetVoiceClip(const std::string& nameClip) const {
-    return LoadClip(FormatInvariant("voice/{0}/{1}", LangSelected, nameClip));
+std::string EngineAudio::GetVoiceClip(const std::string& nameClip) const {
+    std::string path = FormatInvariant("voice/{0}/{1}", LangSelected, nameClip);
+    return LoadClip(path) ? path : std::string();
 }
 
-void EngineAudio::playVoice(const Clip& audioClip) {
+void EngineAudio::playVoice(const std::string& clip) {
+    if (clip.empty()) return;
+    lastVoice_ = clip;
     AudioSource* voice = VoiceFx.Get();
-    if (!audioClip || !voice) return;
-    voice->SetClip(audioClip);
+    Clip loaded = LoadClip(clip);
+    if (!voice || !loaded) return;
+    voice->SetClip(std::move(loaded));
     voice->Play();
 }
 
-void EngineAudio::playSound(const Clip& audioClip) {
+void EngineAudio::playSound(const std::string& clip) {
+    lastSound_ = clip;
     AudioSource* sound = SoundFx.Get();
     if (!sound) return;
-    sound->SetClip(audioClip);
-    sound->Play();
+    sound->Stop();
+    Clip loaded = clip.empty() ? nullptr : LoadClip(clip);
+    sound->SetClip(loaded);
+    if (loaded) sound->Play();
 }
 
-void EngineAudio::playSound(const Clip& audioClip, float vol) {
+void EngineAudio::playSound(const std::string& clip, float vol) {
     AudioSource* sound = SoundFx.Get();
-    if (!sound || !audioClip) return;
-    sound->PlayOneShot(audioClip, vol);
+    Clip loaded = clip.empty() ? nullptr : LoadClip(clip);
+    if (!sound || !loaded) return;
+    sound->PlayOneShot(std::move(loaded), vol);
 }
 
 void EngineAudio::playButtonBonus() {
@@ -276,11 +298,8 @@ void EngineAudio::DumpState(nlohmann::json& fields) const {
         fields["musicPlaying"] = music->isPlaying();
     }
     nlohmann::json voices = nlohmann::json::object();
-    for (const VoiceField& voice : kVoices) {
-        const Clip& clip = this->*voice.field;
-        // The language folder and the clip: "German/VOICE_SALE".
-        voices[voice.name] =
-            clip ? std::filesystem::path(clip->file()).parent_path().filename().string() + "/" + clip->name() : "";
-    }
+    for (const VoiceField& voice : kVoices) voices[voice.name] = this->*voice.field;
     fields["voices"] = voices;
+    fields["lastSound"] = lastSound_;
+    fields["lastVoice"] = lastVoice_;
 }

@@ -55,6 +55,8 @@ public:
     virtual void OnDisable() {}
     // When destroyed, if it was ever awake.
     virtual void OnDestroy() {}
+    // When the application goes to the background (true) or comes back to the front (false).
+    virtual void OnApplicationPause(bool pauseStatus) { (void)pauseStatus; }
     // Adds this component's fields to the state dump of its object.
     virtual void DumpState(nlohmann::json& fields) const { (void)fields; }
 

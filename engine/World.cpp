@@ -89,6 +89,18 @@ void World::Guarded(Component& c, const char* what, void (Component::*method)())
     }
 }
 
+void World::SendApplicationPause(bool paused) {
+    CallAll([paused](Component& c) {
+        try {
+            c.OnApplicationPause(paused);
+        } catch (const std::exception& error) {
+            Log::Error("OnApplicationPause of \"" + c.name() + "\" failed: " + error.what());
+        } catch (...) {
+            Log::Error("OnApplicationPause of \"" + c.name() + "\" failed");
+        }
+    });
+}
+
 void World::WakeComponent(Component& c) {
     if (c.destroying_) return;
     if (!c.awake_) {
@@ -156,7 +168,7 @@ void World::CallAll(F&& call) {
 void World::FlushStarts() {
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
-        if (!c->IsAlive()) continue;
+        if (!c || !c->IsAlive()) continue;
         c->startPending_ = false;
         if (c->started_ || !c->live_ || c->destroying_) continue;
         c->started_ = true;
@@ -274,12 +286,16 @@ void World::Destroy(Object* target, float delaySeconds) {
 
 void World::DestroyComponentNow(Component& c) {
     c.destroying_ = true;
+    // One added this frame and not started yet must not be started after it is gone.
+    std::erase(pendingStarts_, &c);
     if (c.live_) DisableComponent(c);
     routines_.StopAll(c.routines_);
     if (c.awake_) Guarded(c, "OnDestroy", &Component::OnDestroy);
     routines_.StopAll(c.routines_);  // OnDestroy may have started one
     auto it = std::find(components_.begin(), components_.end(), &c);
     if (it != components_.end()) *it = nullptr;
+    // A component enabled since the last flush of starts must not be started once it is gone.
+    if (c.startPending_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
     needsCompact_ = true;
 }
 
@@ -300,6 +316,7 @@ void World::DestroyNow(GameObject& object) {
     for (auto& c : object.components_) {
         auto it = std::find(components_.begin(), components_.end(), c.get());
         if (it != components_.end()) *it = nullptr;
+        std::erase(pendingStarts_, c.get());
     }
     if (Transform* parent = object.transform_.parent_) std::erase(parent->children_, &object.transform_);
     object.transform_.parent_ = nullptr;

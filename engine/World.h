@@ -86,6 +86,10 @@ public:
     // Extra sections of the state dump (the UI, the game's own state).
     void AddDumpHook(std::function<void(nlohmann::json&)> hook) { dumpHooks_.push_back(std::move(hook)); }
 
+    // Tells every live component that the application went to the background (true) or came
+    // back (false), in creation order.
+    void SendApplicationPause(bool paused);
+
     // The state of the world as JSON: scene, frame, clocks and every object with its fields.
     nlohmann::json DumpState() const;
 

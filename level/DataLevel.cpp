@@ -2,12 +2,38 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DataManager.h"
 #include "core/Managers.h"
+#include "engine/GameObject.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SpriteRenderer.h"
 #include "engine/SceneManager.h"
 #include "level/PathLevel.h"
 
 void DataLevel::BindToRegistry() {
     Managers::dataLevel = this;
+}
+
+void DataLevel::Start() {
+    ApplyGraphicsOptions();
+}
+
+void DataLevel::ApplyGraphicsOptions() {
+    DataManager* dm = Managers::dataManager.Get();
+    if (!dm || dm->status() != ManagerStatus::Started) return;
+    const UserDataList& options = dm->UserData;
+    if (!options.EnableLeaves)
+        for (const Ref<ParticleSystem>& leaves : LeavesObjectsList)
+            if (ParticleSystem* ps = leaves.Get()) ps->Stop();
+    if (!options.EnableWater && SpriteWater && !SpriteDefault.empty()) SpriteWater->SetSprite(SpriteDefault);
+    if (GameObject* trees = SpriteTrees.Get(); trees && options.TreesAlpha < 1) {
+        if (options.TreesAlpha <= 0) {
+            trees->SetActive(false);
+        } else {
+            for (SpriteRenderer* tree : trees->GetComponentsInChildren<SpriteRenderer>(true))
+                tree->color = tree->color.WithAlpha(options.TreesAlpha);
+        }
+    }
 }
 
 int DataLevel::StartCashOf(std::string_view levelName) {

@@ -10,6 +10,8 @@
 #include "engine/Object.h"
 
 class PathLevel;
+class ParticleSystem;
+class SpriteRenderer;
 
 // The per-level data of a level scene, on the object tagged "DataLevel": its roads, map size,
 // wave file and enemy coefficient table, difficulty values, number of waves, camera defaults and
@@ -17,6 +19,8 @@ class PathLevel;
 class DataLevel : public Component, public RegistryEntry {
 public:
     void BindToRegistry() override;
+    // Applies the player's graphics options to the scene (when the data manager has started).
+    void Start() override;
 
     // The level's roads, in order.
     std::vector<Ref<PathLevel>> ListPathLevel;
@@ -50,6 +54,12 @@ public:
     std::string BinaryGrid;
     // Optional object that draws the placement grid while a tower is dragged.
     Ref<GameObject> SpriteGrid;
+    // The graphics layers: the trees (the parent of every tree's sprite), the water, the plain
+    // sprite the water takes when the water option is off, and the falling-leaves effects.
+    Ref<GameObject> SpriteTrees;
+    Ref<SpriteRenderer> SpriteWater;
+    std::string SpriteDefault;
+    std::vector<Ref<ParticleSystem>> LeavesObjectsList;
     // Built-in saves and action logs, as text asset names.
     std::vector<std::string> FactorySaveList;
     std::vector<std::string> FactoryReplayList;
@@ -62,4 +72,7 @@ public:
     static int StartCashOf(std::string_view levelName);
 
     void DumpState(nlohmann::json& fields) const override;
+
+private:
+    void ApplyGraphicsOptions();
 };

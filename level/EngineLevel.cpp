@@ -354,6 +354,7 @@ void EngineLevel::InitLang() {
 void EngineLevel::Update() {
     if (status_ != ManagerStatus::Started) return;
     UpdateButtonWaveFlicker();
+    UpdateBackKey();
 }
 
 void EngineLevel::FixedUpdate() {
@@ -391,4 +392,5 @@ void EngineLevel::DumpState(nlohmann::json& fields) const {
     for (const WaveStartRecord& r : WaveStartHistory) waves.push_back({{"wave", r.wave}, {"fixedStep", r.fixedStep}});
     fields["wavesStarted"] = waves;
     if (isLevelBroken) fields["LevelBrokenMessage"] = LevelBrokenMessage;
+    DumpLevelFlow(fields);
 }

@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "services/IAnalytics.h"
 
 class UnitEnemy;
 class WaveGenerator;
@@ -262,6 +263,8 @@ public:
     void GameOver();
     // Leaves the level.
     void ButtonClick_ExitGame();
+    // Loads the level scene again from its beginning.
+    void ButtonClick_RestartLevel();
     // Saves the level at the current wave (with true) and the previous wave's action log.
     void AutoSave(bool isSave);
     // Restores a saved wave; false when it cannot, and the level then starts fresh.
@@ -271,6 +274,8 @@ public:
     void ToGameLog(const std::string& EventName, const std::string& EventStringValue, Vec2 EventVectorValue);
     // Marks the roads of a wave with their path cursor.
     void DrawCursor(PathLevel* road);
+    // Shows (true) or clears the path markers of the coming wave's roads.
+    void ShowPathUnitEnemy(bool isShow);
     // The road-preview set-up routine.
     Routine InitPathPreview();
     // Fills the saved-waves panel.
@@ -342,6 +347,118 @@ public:
     // The explosion pool of a (unit kind, weapon kind) pair, as the effects return to it.
     std::list<Ref<ExplosionPool>>& ExplosionPoolFor(UNIT_TYPE unitType, WEAPON_TYPE weaponType);
 
+    // ---- pause, options and game speed ----
+    // The options panel's resume button: the options toggle.
+    void ButtonClick_RESUME();
+    // The options panel's background and the back key: closes the saved-waves panel when it is
+    // open, else toggles the options while the level neither ended nor was lost.
+    void ButtonClick_RESUME_BG();
+    // The application went to the background: opens the options (stopping time) when the level
+    // runs, unpaused, with the options and the shop closed.
+    void AppPause();
+    void OnApplicationPause(bool pauseStatus) override;
+    // Normal and high speed in turn; applied at once unless paused.
+    void ButtonClick_SPEED();
+    void UpdateUI_ButtonSpeed();
+    // The speed slider: stores the player's high-speed factor (applied at the next speed change).
+    void GameSpeed();
+    // The shop panel's hide event: resumes time unless paused.
+    void StartGameTime();
+    void StopGameTime();
+    void NormalGameTime();
+    void SetButtonResumeGame(bool isActive);
+    // The layout toggles: stores the chosen layout (used at the next panel change).
+    void ButtonClick_PanelOptionsToggle();
+    // The path-preview toggle: stores it and, while paused after the first wave, shows the paths.
+    void ButtonClick_ShowPathToggle();
+    void ButtonClick_Screenshot();
+    void ButtonClick_LanguageOK();
+    // Whether time runs: neither paused nor in the options.
+    bool isTimeRunning() const { return !isPause && !isOptions; }
+    std::string BUTTON_SPRITE_OPTIONS_ON = "button_options_on";
+    std::string BUTTON_SPRITE_OPTIONS_OFF = "button_options_off";
+    std::string BUTTON_SPRITE_SPEED_ON = "button_speed_on";
+    std::string BUTTON_SPRITE_SPEED_OFF = "button_speed_off";
+    // The back key (Escape) released this frame acts as the options panel's background.
+    void UpdateBackKey();
+    // Pause, options, speed and level-end fields of the state dump.
+    void DumpLevelFlow(nlohmann::json& fields) const;
+
+    // ---- display panels ----
+    // The hide-menu button: shows or hides the panels as the chosen layout prescribes.
+    void PanelWeaponShowHide();
+    // Opens the options panel and hides the wave and air-raid announcements.
+    void ShowPanelSetting();
+    // The layout chosen by the layout toggles (the first one on), or -1 when none is on.
+    int PanelLayoutIndex() const;
+    // The five panels as one row: lower bar, tower buttons, upper bar, strike panel, compact options.
+    struct PanelRow {
+        bool down, towers, up, strike, downOptions;
+        bool operator==(const PanelRow&) const = default;
+    };
+    static PanelRow PanelRowShown();
+    static PanelRow PanelRowHiddenByPlayer(int layout);
+    static PanelRow PanelRowHiddenWhileAiming(int layout, bool canvasAnimate);
+    // The row the panels show now (read from the animator's booleans, or from the objects).
+    PanelRow CurrentPanelRow() const;
+    // The hide-menu button, and the titles of the options and saved-waves panels.
+    Ref<Button> Button_HideMenu;
+    Ref<Text> label_Options, label_GameLoadWave;
+
+    // ---- level end ----
+    // The options panel's exit button: leaves the level, counted as a quit.
+    void ButtonClick_ExitGame_UI();
+    // The exit of both buttons: saves, then fades to the rate scene or the level map.
+    void LeaveLevel(bool isQuit);
+    // Scaled seconds since the set-up plus the time carried over from a continued save.
+    float GetElapsedGameTime() const;
+    // The end bonuses added to a score: health, then time; never below 1.
+    static int ScoreWithEndBonus(int scores, int healthFull, int healthSpent, float gamePlayTime,
+                                 float gamePlayTimeMax);
+    // The kill counts that unlock an achievement named by the count and "_EnemiesDefeated".
+    static const std::vector<int>& KillCountAchievements();
+    // The percent reported for "200000_EnemiesDefeated" after a number of kills, or -1 for none.
+    static int KillProgressPercent(int kills);
+    // The award of a won run: "3" without health lost, "2" with, "1" while a boss is alive.
+    std::string AwardOfRun() const;
+    // What the last level end did to the record, for the display and the state dump.
+    struct LevelEndRecord {
+        bool done = false;
+        bool recorded = false;
+        int storedScoreBefore = 0;
+        std::string award;
+        std::string nextLevel;
+        std::string nextScene;
+    };
+    LevelEndRecord levelEndRecord;
+
+    // ---- level-end statistics ----
+    // The settings-store counter raised by one and written back; its new value.
+    static int RaiseCounter(const std::string& key);
+    // Adds the scene clock in whole minutes (halves to even) to the playing-time counter; its new value.
+    static int AddPlayingTime();
+    // Whole minutes of a number of seconds, halves to the even neighbour.
+    static int PlayingMinutes(double seconds);
+    // The properties of a level-end event, in their order.
+    AnalyticsProperties LevelEventProperties(int attempts, bool withGamePlayTime) const;
+    // The victory's user properties, built while the level end runs.
+    AnalyticsProperties victoryUserProperties;
+    // The per-level user-property name: the prefix, the level number, " (", the difficulty, ")".
+    std::string LevelPropertyName(const std::string& prefix, int levelNumber) const;
+    // "Gold", "Silver" or "Blood" for an award "3", "2" or "1".
+    static std::string AwardWord(const std::string& award);
+    // Sends an event to the first analytics service and to the engine's, each under its switch.
+    void SendLevelEvent(const std::string& name, const AnalyticsProperties& properties, bool toFirst,
+                        bool toEngine);
+    // Sets user properties of the first analytics service when its switch is on.
+    void SendUserProperties(const AnalyticsProperties& properties, bool toFirst);
+    // The statistics of each ending, at the points the level end names.
+    void StartVictoryStatistics();
+    void FinishVictoryStatistics();
+    void GameOverStatistics();
+    void RestartStatistics();
+    void QuitStatistics();
+
 protected:
     ManagerStatus status_ = ManagerStatus::Shutdown;
 
@@ -361,6 +478,9 @@ private:
     void UpdateButtonWaveFlicker();
     // The "WaveStart" counter and analytics event of a wave's start.
     void SendWaveStart();
+    // Ends a headless run a moment after the level is lost.
+    Routine QuitHeadlessRun();
+    static constexpr float HeadlessQuitDelaySeconds = 2;
     // The audio manager's voice and victory music; the victory wait in seconds.
     void PlayVoiceNextWave();
     float PlayVictoryMusic();

@@ -114,6 +114,10 @@ bool EngineLevel::CheckEnemyData(std::string& error) {
     for (const auto& [name, row] : Dictionary_UnitEnemyData) {
         for (const char* value : kRequiredValues)
             if (!row.Dictionary_Data.Contains(value)) return fail(name, std::string("has no value \"") + value + "\"");
+        // Armour below 0 would make hits heal, or divide by nothing.
+        for (const char* value : {"armor", "carmor"})
+            if (row.Dictionary_Data.at(value) < 0)
+                return fail(name, std::string("value \"") + value + "\" is below 0");
         const std::string& shape = EnemyTemplateFor(row);
         if (!Templates::Exists(shape)) return fail(name, "its shape \"" + shape + "\" has no template");
         if (row.ImageName.empty()) return fail(name, "names no sprite");

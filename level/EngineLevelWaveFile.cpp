@@ -184,6 +184,7 @@ private:
         g.cmoney = RequiredNumber(n, "cmoney");
         g.chealth = RequiredNumber(n, "chealth");
         g.carmor = RequiredNumber(n, "carmor");
+        if (g.carmor < 0) Fail(n, "\"carmor\" is below 0");
         g.cpower = RequiredNumber(n, "cpower");
         if (pugi::xml_attribute a = n.attribute("delay"); a && *a.value()) g.delay = Integer(n, "delay", a.value());
         return g;

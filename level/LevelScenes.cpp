@@ -16,12 +16,17 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Templates.h"
+#include "engine/scene/Camera.h"
 #include "level/DataLevel.h"
 #include "level/EnemyGroup.h"
 #include "level/EngineLevel.h"
 #include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
+#include "level/LevelDisplay.h"
+#include "level/LevelPanelsScene.h"
+#include "level/LevelScenery.h"
 #include "level/PathLevel.h"
+#include "level/StandInFrontEndScenes.h"
 #include "level/WaveGenerator.h"
 
 namespace {
@@ -64,6 +69,7 @@ void RegisterLevelScenes() {
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
     for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
+    RegisterStandInFrontEndScenes();
 }
 
 void BuildLevelScene(const std::string& key) {
@@ -101,11 +107,24 @@ void BuildLevelScene(const std::string& key) {
         }
     }
 
-    CreateTagged<EngineLevel>("EngineLevel");
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->backgroundColor = Color::Bytes(38, 52, 34);
+    if (level) {
+        cameraObject->transform().SetPosition(level->cameraPosition);
+        camera->orthographicSize = level->cameraSize;
+        LevelScenery::Build(*level, *data);
+    }
+
+    EngineLevel* engine = CreateTagged<EngineLevel>("EngineLevel");
+    engine->CameraMain = camera;
+    LevelDisplay::Build(*engine);
     CreateTagged<EngineStrike>("EngineStrike");
     CreateTagged<EngineTower>("EngineTower");
     Templates::Instantiate("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
+    BuildLevelPanels(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();
 }

@@ -14,7 +14,9 @@ Routine WaitWorkingSeconds(float seconds) {
     while (true) {
         co_await Wait::FixedStep();
         if (!Managers::isGameWork_cached) continue;
-        rest -= Time::fixedDeltaTime();
-        if (rest <= 0) co_return;
+        float step = Time::fixedDeltaTime();
+        rest -= step;
+        // A float rest of a few millionths is a whole number of steps, not one step more.
+        if (rest <= step * 1e-3f) co_return;
     }
 }

@@ -9,5 +9,5 @@
 Routine WaitWorkingFixedStep();
 // A time wait in working fixed steps: none when seconds is 0 or less; otherwise each working
 // fixed step takes its length off the rest, and the wait ends in the first step that leaves 0
-// or less.
+// or less (a float rest under a thousandth of a step counts as 0: 1 s is 50 steps of 0.02 s).
 Routine WaitWorkingSeconds(float seconds);

@@ -3,7 +3,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/Vec3.h"
 
-enum class InputEventType { Touch, Mouse, Wheel, Key, Acceleration };
+enum class InputEventType { Touch, Mouse, Wheel, Key, Acceleration, Focus };
 enum class InputEventPhase { Down, Move, Up };
 
 // One scripted input event and the moment it is due: at a frame, or at the first frame whose
@@ -27,4 +27,6 @@ struct InputEvent {
     Vec2 wheel;
     KeyCode key = KeyCode::None;
     Vec3 acceleration;
+    // Focus: the window has the focus (false: the application went to the background).
+    bool focused = true;
 };

@@ -140,6 +140,13 @@ std::vector<InputEvent> ParseLine(const Json& line, int lineNumber) {
         e.acceleration = {float(Number(line, "x")), float(Number(line, "y")), float(Number(line, "z"))};
         return {e};
     }
+    if (type == "focus") {
+        e.type = InputEventType::Focus;
+        auto it = line.find("focused");
+        if (it == line.end() || !it->is_boolean()) throw BadLine{"a focus event needs \"focused\": true or false"};
+        e.focused = it->get<bool>();
+        return {e};
+    }
     if (type == "drag" || type == "click") {
         std::string device = Text(line, "device", type == "drag" ? "touch" : "mouse");
         if (device == "touch") {
@@ -183,7 +190,7 @@ std::vector<InputEvent> ParseLine(const Json& line, int lineNumber) {
         return steps;
     }
     throw BadLine{"unknown type " + Quoted(type) +
-                  " (touch, mouse, wheel, key, acceleration, drag or click)"};
+                  " (touch, mouse, wheel, key, acceleration, focus, drag or click)"};
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 //   {"frame": 41, "type": "wheel", "delta": 1}                 (or "delta": [x, y])
 //   {"frame": 50, "type": "key", "phase": "down", "key": "space"}
 //   {"frame": 60, "type": "acceleration", "x": 0, "y": 0, "z": -1}
+//   {"frame": 65, "type": "focus", "focused": false}          (the application went to the background)
 //   {"frame": 70, "type": "drag", "from": [100, 100], "to": [300, 100], "frames": 10,
 //    "device": "touch" | "mouse", "space": "screen" | "world", "id": 0, "button": 0}
 //   {"frame": 90, "type": "click", "x": 640, "y": 360, "device": "mouse" | "touch"}

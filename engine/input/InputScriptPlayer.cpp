@@ -78,5 +78,8 @@ void InputScriptPlayer::Apply(InputState& state, const InputEvent& e) {
         case InputEventType::Acceleration:
             state.SetAcceleration(e.acceleration);
             break;
+        case InputEventType::Focus:
+            state.SetFocused(e.focused);
+            break;
     }
 }

@@ -26,6 +26,7 @@ void InputState::BeginFrame(float deltaTime) {
     for (ButtonFlags& b : buttons) b.down = b.up = false;
     wheel = {};
     resized = false;
+    focusChangedThisFrame = false;
 
     std::erase_if(touches, [](const TouchRecord& t) { return IsOver(t.touch.phase); });
     for (TouchRecord& t : touches) {
@@ -246,6 +247,13 @@ int InputState::LowestFreeFingerId() const {
     }
 }
 
+void InputState::SetFocused(bool focused) {
+    if (!focused) ReleaseAll();
+    if (focused == hasFocus) return;
+    hasFocus = focused;
+    focusChangedThisFrame = true;
+}
+
 std::string InputState::Describe() const {
     std::string held, down, up;
     for (size_t i = 1; i < keys.size(); ++i) {
@@ -270,6 +278,7 @@ std::string InputState::Describe() const {
     }
     text += "] acceleration " + Number(accelerationValue.x) + "," + Number(accelerationValue.y) + "," +
             Number(accelerationValue.z);
+    if (!hasFocus) text += " unfocused";
     return text;
 }
 

@@ -42,6 +42,12 @@ public:
     // Lets go of every key, button and touch (the window lost the focus).
     void ReleaseAll();
     void RequestQuit() { quit = true; }
+    // The window gained (true) or lost the focus: the application came back or went to the
+    // background. Losing it lets go of everything held.
+    void SetFocused(bool focused);
+    bool focused() const { return hasFocus; }
+    // The focus changed during this frame.
+    bool focusChanged() const { return focusChangedThisFrame; }
     void SetScreenSize(int width, int height);
 
     // Keys.
@@ -113,6 +119,8 @@ private:
     Vec3 accelerationValue{0, 0, -1};
     bool quit = false;
     bool resized = false;
+    bool hasFocus = true;
+    bool focusChangedThisFrame = false;
     int width = 0;
     int height = 0;
 };

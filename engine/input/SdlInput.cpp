@@ -95,8 +95,10 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
                 state.SetScreenSize(e.window.data1, e.window.data2);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // The key-up events of a window in the background never come: let go of all.
-                state.ReleaseAll();
+                state.SetFocused(false);
                 fingers.clear();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                state.SetFocused(true);
             }
             break;
         case SDL_KEYDOWN:

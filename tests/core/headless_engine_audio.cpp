@@ -159,15 +159,17 @@ TEST(LevelAudioManager, TheVoicesComeFromThePlayersLanguageFolder) {
         for (auto voice : {&EngineAudio::VOICE_NEXT_WAVE, &EngineAudio::VOICE_UPDATE, &EngineAudio::VOICE_SALE,
                             &EngineAudio::VOICE_UPDATE_COMPLETE, &EngineAudio::VOICE_CONSTRUCTION_COMPLETE,
                             &EngineAudio::VOICE_HELLFIRE}) {
-            const EngineAudio::Clip& clip = level.audio->*voice;
-            ASSERT_TRUE(clip);
-            EXPECT_EQ(std::filesystem::path(clip->file()).parent_path().filename(), c.folder) << clip->name();
+            const std::string& clip = level.audio->*voice;
+            EXPECT_EQ(clip.rfind(std::string("voice/") + c.folder + "/VOICE_", 0), 0u) << clip;
         }
         level.audio->playVoice(level.audio->VOICE_SALE);
         EXPECT_TRUE(level.audio->VoiceFx->isPlaying());
         EXPECT_EQ(level.audio->VoiceFx->clip()->name(), "VOICE_SALE");
-        level.audio->playVoice(nullptr);  // a missing voice is not played and cuts nothing off
+        // A missing voice is not played and cuts nothing off.
+        level.audio->playVoice("");
+        level.audio->playVoice(std::string("voice/") + c.folder + "/VOICE_NONE");
         EXPECT_EQ(level.audio->VoiceFx->clip()->name(), "VOICE_SALE");
+        EXPECT_TRUE(level.audio->VoiceFx->isPlaying());
     }
 }
 
@@ -175,13 +177,15 @@ TEST(LevelAudioManager, EveryOptionsEventPlaysTheSettingsSoundAndThePauseEventNo
     SoundFolder sounds;
     LevelAudio level(sounds);
     AudioSource* fx = level.audio->SoundFx.Get();
-    ASSERT_TRUE(level.audio->SOUND_SHOW_SETTINGS);
+    ASSERT_EQ(level.audio->SOUND_SHOW_SETTINGS, "Sounds/SOUND_SHOW_SETTINGS");
     for (bool open : {true, false}) {
         SCOPED_TRACE(open ? "opening" : "closing");
         fx->Stop();
         EventBus::Current().Broadcast(GameEventDefine::LEVEL_BUTTON_CLICK_SETTING, open);
         EXPECT_TRUE(fx->isPlaying());
-        EXPECT_EQ(fx->clip(), level.audio->SOUND_SHOW_SETTINGS);
+        ASSERT_TRUE(fx->clip());
+        EXPECT_EQ(fx->clip()->name(), "SOUND_SHOW_SETTINGS");
+        EXPECT_EQ(level.audio->lastSound(), level.audio->SOUND_SHOW_SETTINGS);
     }
     fx->Stop();
     int errors = Log::ErrorCount();

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/TowerPriceTable.h"
+
 namespace {
 
 const std::string kDataDir = TD_DATA_DIR;
@@ -29,12 +31,8 @@ const char* const kUserDataFile = "firststart/UserData.xml";
 const char* const kLevelsFile = "firststart/UserDataLevels.xml";
 const char* const kUpgradeStatusFile = "firststart/UserDataUpgradeStatus.xml";
 
-// The built-in price by kind that the towers use for upgrade and sale prices.
-const std::map<std::string, int> kBuiltInTowerPrice = {
-    {"TOWER_MACHINE_GUN", 20}, {"TOWER_NITROGEN", 30},   {"TOWER_LAZER", 40},
-    {"TOWER_ROCKET_LAUNCHER", 50}, {"TOWER_LIGHTNING", 60}, {"TOWER_FLAMETHROWER", 100},
-    {"TOWER_HOWITZER", 200}, {"TOWER_TORNADO", 380},
-};
+// The built-in price by kind that the towers use for upgrade and sale prices: the game's own table.
+const std::map<std::string, int> kBuiltInTowerPrice(TowerPriceTable::Entries().begin(), TowerPriceTable::Entries().end());
 const char* const kCommandPost = "TOWER_COMMAND_POST";
 
 // The 25 levels in the order of the achievement table.

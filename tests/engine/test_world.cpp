@@ -418,3 +418,31 @@ TEST_F(WorldTest, TheDumpListsObjectsAndComponentFields) {
     EXPECT_EQ(dump["objects"][0]["position"][0], 1.5);
     EXPECT_EQ(dump["objects"][0]["fields"]["health"], 20);
 }
+
+namespace {
+
+// Counts its starts; adds a component to a new object in its first frame update.
+struct StartCounter : Component {
+    static inline int starts = 0;
+    void Start() override { ++starts; }
+};
+struct LateAdder : Component {
+    void Update() override {
+        if (!added) GameObject::Create("Late")->AddComponent<StartCounter>();
+        added = true;
+    }
+    bool added = false;
+};
+
+}  // namespace
+
+TEST_F(WorldTest, AComponentDestroyedBeforeItsStartIsNeverStarted) {
+    SceneManager::Register("Late adder", [] { GameObject::Create("Adder")->AddComponent<LateAdder>(); });
+    SceneManager::Register("Empty after late adder", [] {});
+    ASSERT_TRUE(world.LoadSceneNow("Late adder"));
+    StartCounter::starts = 0;
+    world.Step(0.02);  // the adder's update makes a component whose start is due next frame
+    ASSERT_TRUE(world.LoadSceneNow("Empty after late adder"));
+    world.Step(0.02);
+    EXPECT_EQ(StartCounter::starts, 0) << "destroyed with its scene before its first frame";
+}

@@ -37,6 +37,10 @@ TEST_F(EnemyLevelTest, TheLoadCheckRefusesBrokenEnemyRowsNamingTheFault) {
          "enemy \"Robot_1\": a walking machine names no leg sprite"},
         {"missing soldier row", [](EngineLevel& l) { l.Dictionary_UnitEnemyData.Remove("Soldier_3"); },
          "enemy \"Soldier_3\": wrecks release this soldier, but the level's enemy table has no such row"},
+        {"armour below 0", edit("Tank_1", [](UnitEnemyData& r) { r.Dictionary_Data["armor"] = -1; }),
+         "enemy \"Tank_1\": value \"armor\" is below 0"},
+        {"armour coefficient below 0", edit("Car_1", [](UnitEnemyData& r) { r.Dictionary_Data["carmor"] = -0.5f; }),
+         "enemy \"Car_1\": value \"carmor\" is below 0"},
         {"no template", [](EngineLevel& l) { l.UnitEnemyGroundMechVehiclesTemplate = "NoSuchTemplate"; },
          "enemy \"Robot_1\": its shape \"NoSuchTemplate\" has no template"},
     };

@@ -1,0 +1,241 @@
+#include "level/LevelDisplay.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/render/Image.h"
+#include "engine/render/Painter.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/scene/Sprites.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Shadow.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "level/EngineLevel.h"
+#include "level/UiImageFade.h"
+
+namespace {
+
+const Color kBar{0.07f, 0.09f, 0.11f, 0.78f};
+const Color kOutline{0.09f, 0.1f, 0.08f, 0.9f};
+const Color kGold{1.f, 0.84f, 0.3f, 1};
+const Color kWhite{0.97f, 0.97f, 0.95f, 1};
+
+// ---- pictures: round buttons and small icons, lit from the upper left ----
+
+Image RoundButton(Color face, const std::function<void(Painter&, float)>& icon) {
+    constexpr int size = 128;
+    Painter p(size, size);
+    float c = size / 2.f;
+    p.Shadow(Shape::Circle({c, c}, 56), {3, 4}, 5, Color(0, 0, 0, 0.45f));
+    p.Fill(Shape::Circle({c, c}, 56), Paint::Radial({c - 18, c - 18}, 80, face, Color(face.r * 0.6f, face.g * 0.6f, face.b * 0.6f, 1)));
+    p.Outline(Shape::Circle({c, c}, 56), 4, kOutline);
+    p.Outline(Shape::Circle({c, c}, 50), 2, Color(1, 1, 1, 0.25f));
+    icon(p, c);
+    return p.Finish();
+}
+
+void WaveIcon(Painter& p, float c, Color color) {
+    // Two arrowheads: the next wave, now.
+    for (float dx : {-14.f, 12.f})
+        p.Fill(Shape::Polygon({{c + dx - 14, c - 22}, {c + dx + 14, c}, {c + dx - 14, c + 22}}), color);
+}
+
+Image Coin() {
+    Painter p(64, 64);
+    p.Fill(Shape::Circle({32, 32}, 26), Paint::Radial({24, 24}, 36, Color(1, 0.93f, 0.5f, 1), Color(0.8f, 0.55f, 0.1f, 1)));
+    p.Outline(Shape::Circle({32, 32}, 26), 3, kOutline);
+    p.Outline(Shape::Circle({32, 32}, 18), 2.5f, Color(0.75f, 0.5f, 0.1f, 0.9f));
+    return p.Finish();
+}
+
+Image Heart() {
+    Painter p(64, 64);
+    Shape heart = Shape::Polygon({{32, 56}, {8, 30}, {6, 20}, {12, 10}, {22, 8}, {32, 17}, {42, 8}, {52, 10}, {58, 20},
+                                  {56, 30}});
+    p.Fill(heart, Paint::Radial({22, 18}, 44, Color(1, 0.45f, 0.42f, 1), Color(0.6f, 0.06f, 0.08f, 1)));
+    p.Outline(heart, 3, kOutline);
+    return p.Finish();
+}
+
+// ---- building ----
+
+RectTransform* Box(const std::string& name, Transform& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    GameObject* o = GameObject::Create(name, &parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->pivot = pivot;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+// A rectangle that stretches over its parent, inset by the given margins.
+RectTransform* Stretch(const std::string& name, Transform& parent, Vec2 anchorMin, Vec2 anchorMax) {
+    GameObject* o = GameObject::Create(name, &parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->sizeDelta = {0, 0};
+    return rt;
+}
+
+UiImage* Picture(RectTransform* rt, const std::string& sprite, Color color = Color::White()) {
+    auto* image = rt->gameObject()->AddComponent<UiImage>();
+    image->sprite = sprite;
+    image->color = color;
+    return image;
+}
+
+Text* Label(RectTransform* rt, float size, Color color, TextAnchor alignment, bool bold = true) {
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->fontSize = size;
+    text->color = color;
+    text->alignment = alignment;
+    text->bold = bold;
+    auto* shadow = rt->gameObject()->AddComponent<Shadow>();
+    shadow->effectColor = Color(0, 0, 0, 0.7f);
+    shadow->effectDistance = {2, -2};
+    return text;
+}
+
+Button* RoundControl(RectTransform* rt, const std::string& sprite, std::function<void()> onClick) {
+    Picture(rt, sprite);
+    auto* button = rt->gameObject()->AddComponent<Button>();
+    button->onClick.AddListener(std::move(onClick));
+    return button;
+}
+
+}  // namespace
+
+void LevelDisplay::RegisterSprites() {
+    SpriteLibrary& library = Sprites::Library();
+    const Color green{0.3f, 0.72f, 0.28f, 1}, grey{0.45f, 0.47f, 0.48f, 1}, blue{0.24f, 0.45f, 0.7f, 1},
+        amber{0.9f, 0.6f, 0.16f, 1};
+    library.Register("button_wave_off", [=] { return RoundButton(green, [](Painter& p, float c) { WaveIcon(p, c, kWhite); }); });
+    library.Register("button_wave_on", [=] {
+        return RoundButton(grey, [](Painter& p, float c) { WaveIcon(p, c, Color(0.8f, 0.8f, 0.8f, 0.8f)); });
+    });
+    library.Register("button_pause_off", [=] {
+        return RoundButton(blue, [](Painter& p, float c) {
+            p.Fill(Shape::RoundedRect({c - 20, c - 22, 13, 44}, 3), kWhite);
+            p.Fill(Shape::RoundedRect({c + 7, c - 22, 13, 44}, 3), kWhite);
+        });
+    });
+    library.Register("button_pause_on", [=] {
+        return RoundButton(amber, [](Painter& p, float c) {
+            p.Fill(Shape::Polygon({{c - 14, c - 24}, {c + 22, c}, {c - 14, c + 24}}), kWhite);
+        });
+    });
+    library.Register("button_options", [=] {
+        return RoundButton(blue, [](Painter& p, float c) {
+            for (float dy : {-16.f, 0.f, 16.f}) p.Fill(Shape::RoundedRect({c - 22, c + dy - 4, 44, 8}, 4), kWhite);
+        });
+    });
+    library.Register("icon_money", Coin);
+    library.Register("icon_health", Heart);
+}
+
+void LevelDisplay::Build(EngineLevel& level) {
+    RegisterSprites();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->matchWidthOrHeight = 0.5f;
+    canvasObject->AddComponent<RectTransform>();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    Transform& root = canvasObject->transform();
+    EngineLevel* l = &level;
+
+    // The top bar: money, health, the wave, pause and options.
+    RectTransform* up = Box("Panel_Up", root, {0.5f, 1}, {0.5f, 1}, {0, 0}, {1280, 60});
+    up->anchorMin = {0, 1};
+    up->anchorMax = {1, 1};
+    up->sizeDelta = {0, 60};
+    Picture(up, "", kBar)->raycastTarget = false;
+    level.Panel_Up = up->gameObject();
+    Picture(Box("icon_money", up->transform(), {0, 0.5f}, {0.5f, 0.5f}, {34, 0}, {38, 38}), "icon_money");
+    level.label_Money = Label(Box("label_Money", up->transform(), {0, 0.5f}, {0, 0.5f}, {60, 0}, {170, 44}), 28, kGold,
+                              TextAnchor::MiddleLeft);
+    Picture(Box("icon_health", up->transform(), {0, 0.5f}, {0.5f, 0.5f}, {250, 0}, {36, 36}), "icon_health");
+    level.label_Health = Label(Box("label_Health", up->transform(), {0, 0.5f}, {0, 0.5f}, {276, 0}, {240, 44}), 28,
+                               kWhite, TextAnchor::MiddleLeft);
+    level.label_Wave =
+        Label(Box("label_Wave", up->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 44}), 30, kWhite,
+              TextAnchor::MiddleCenter);
+    level.label_Time =
+        Label(Box("label_Time", up->transform(), {1, 0.5f}, {1, 0.5f}, {-150, 0}, {120, 40}), 22, kWhite,
+              TextAnchor::MiddleRight, false);
+    level.label_Time->gameObject()->SetActive(false);
+    level.buttonPause = RoundControl(Box("buttonPause", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-36, 0}, {50, 50}),
+                                     level.BUTTON_SPRITE_PAUSE_OFF, [l] { l->ButtonClick_PAUSE(); });
+    level.buttonOptions = RoundControl(Box("buttonOptions", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-94, 0}, {50, 50}),
+                                       "button_options", [l] { l->ButtonClick_OPTIONS(); });
+
+    // The lower right: the wave button.
+    RectTransform* down = Box("Panel_Down", root, {1, 0}, {1, 0}, {0, 0}, {220, 150});
+    level.Panel_Down = down->gameObject();
+    level.buttonWave = RoundControl(Box("buttonWave", down->transform(), {1, 0}, {0.5f, 0.5f}, {-72, 72}, {112, 112}),
+                                    level.BUTTON_SPRITE_WAVE_OFF, [l] { l->ButtonClick_WAVE(); });
+    // Room for the tower bar and the strike panel, filled by the tower and strike managers.
+    level.Panel_Down_Towers = Box("Panel_Down_Towers", root, {0.5f, 0}, {0.5f, 0}, {-60, 0}, {860, 110})->gameObject();
+    level.Panel_Strike = Box("Panel_Strike", root, {0, 0.5f}, {0, 0.5f}, {0, 0}, {110, 420})->gameObject();
+    level.Panel_Down_Options = Box("Panel_Down_Options", root, {0.5f, 0}, {0.5f, 0}, {0, 0}, {860, 110})->gameObject();
+    level.Panel_Down_Options->SetActive(false);
+
+    // The wave loop's information.
+    level.label_Info_Wave = Label(Box("label_Info_Wave", root, {0.5f, 1}, {0.5f, 1}, {0, -84}, {1000, 48}), 30, kWhite,
+                                  TextAnchor::MiddleCenter);
+    level.label_Info_Air = Label(Box("label_Info_Air", root, {0.5f, 1}, {0.5f, 1}, {0, -130}, {1000, 40}), 26,
+                                 Color(1, 0.45f, 0.3f, 1), TextAnchor::MiddleCenter);
+    level.label_Info_Wave->raycastTarget = false;
+    level.label_Info_Air->raycastTarget = false;
+
+    // The frame-rate panel, shown with the player's option.
+    RectTransform* fps = Box("Panel_FPS", root, {1, 1}, {1, 1}, {-12, -70}, {150, 100});
+    level.Panel_FPS = fps->gameObject();
+    Ref<Text>* fpsLabels[] = {&level.label_FPS, &level.label_FPS_MIN, &level.label_FPS_MAX, &level.label_FPS_AVG};
+    const char* fpsNames[] = {"label_FPS", "label_FPS_MIN", "label_FPS_MAX", "label_FPS_AVG"};
+    for (int i = 0; i < 4; ++i)
+        *fpsLabels[i] = Label(Box(fpsNames[i], fps->transform(), {1, 1}, {1, 1}, {0, -24.f * i}, {150, 24}), 18, kWhite,
+                              TextAnchor::MiddleRight, false);
+
+    // The options panel: opened by the options button and by a defeat.
+    RectTransform* options = Box("Panel_Options", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 330});
+    Picture(options, "", Color(0.08f, 0.1f, 0.13f, 0.9f));
+    level.Panel_Options = options->gameObject();
+    struct Entry {
+        const char* name;
+        Ref<Text>* label;
+        float y;
+        std::function<void()> onClick;
+        Ref<Button>* button;
+    };
+    Entry entries[] = {
+        {"Button_ResumeGame", &level.label_ResumeGame, 100, [l] { l->ButtonClick_OPTIONS(); }, &level.Button_ResumeGame},
+        {"Button_RestartLevel", &level.label_RestartLevel, 20, [l] { l->ButtonClick_RestartLevel(); }, nullptr},
+        {"Button_LoadGame", &level.label_LoadGame, -60, [] {}, &level.Button_LoadGame},
+        {"Button_ExitGame", &level.label_ExitGame, -140, [l] { l->ButtonClick_ExitGame(); }, nullptr},
+    };
+    for (Entry& e : entries) {
+        RectTransform* rt = Box(e.name, options->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, e.y}, {340, 62});
+        Picture(rt, "", Color(0.22f, 0.4f, 0.6f, 1));
+        auto* button = rt->gameObject()->AddComponent<Button>();
+        button->onClick.AddListener(e.onClick);
+        if (e.button) *e.button = button;
+        *e.label = Label(Box("label", rt->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 56}), 26, kWhite,
+                         TextAnchor::MiddleCenter);
+        (*e.label)->raycastTarget = false;
+    }
+    // Saved waves come with the per-wave save; until then the button takes no press.
+    level.Button_LoadGame->SetInteractable(false);
+    options->gameObject()->SetActive(false);
+
+    // The black cover, faded away by the set-up's last step.
+    RectTransform* black = Stretch("ImageBlackBackground", root, {0, 0}, {1, 1});
+    level.ImageBlackBackground = Picture(black, "", Color::Black());
+    level.ImageBlackBackground->raycastTarget = false;
+    black->gameObject()->AddComponent<UiImageFade>();
+}
