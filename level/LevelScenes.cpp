@@ -17,8 +17,10 @@
 #include "engine/SceneManager.h"
 #include "engine/Templates.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Sprites.h"
 #include "level/DataLevel.h"
 #include "level/EnemyGroup.h"
+#include "level/EnemySprites.h"
 #include "level/EngineLevel.h"
 #include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
@@ -27,6 +29,7 @@
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
 #include "level/StandInFrontEndScenes.h"
+#include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
 
 namespace {
@@ -68,6 +71,9 @@ void RegisterLevelScenes() {
     RegisterCoreTemplates();
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
+    // The enemies' painted sprites, their health bars and craters.
+    EnemySprites::Register(Sprites::Library());
+    UnitEnemyDrawing::RegisterSprites(Sprites::Library());
     for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
     RegisterStandInFrontEndScenes();
 }

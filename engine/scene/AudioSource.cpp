@@ -42,7 +42,10 @@ bool AudioSource::SetClip(std::string_view resourcePath) {
     }
     AudioDevice* device = AudioDevice::Main();
     std::shared_ptr<AudioClip> loaded;
-    if (device) loaded = device->LoadClip(resourcePath, {Paths::DataDir().string(), Paths::GeneratedDir().string()});
+    // Sounds shipped with the data first, then those the build synthesises into generated/audio.
+    if (device)
+        loaded = device->LoadClip(resourcePath, {Paths::DataDir().string(), (Paths::GeneratedDir() / "audio").string(),
+                                                 Paths::GeneratedDir().string()});
     SetClip(loaded);
     clipPath_ = resourcePath;
     return loaded != nullptr;

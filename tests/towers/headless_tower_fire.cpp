@@ -312,9 +312,6 @@ TEST_F(TowerFire, TheLaserHoldsItsBeamAlongItsBodyAndWidensItDuringHellFire) {
 }
 
 TEST_F(TowerFire, PauseStopsTheTowerSoundsAndResumePlaysOnlyThoseThatPlayed) {
-    // The generated sounds lie in the generated folder's "audio" part.
-    std::filesystem::path generated = Paths::GeneratedDir();
-    Paths::SetGeneratedDir(generated / "audio");
     SilentAudioDevice device;
     AudioDevice::SetMain(&device);
     GameMixer::SetUp(device.mixer());
@@ -332,7 +329,6 @@ TEST_F(TowerFire, PauseStopsTheTowerSoundsAndResumePlaysOnlyThoseThatPlayed) {
     EventBus::Current().Broadcast(GameEventDefine::LEVEL_BUTTON_CLICK_SETTING, false);
     EXPECT_FALSE(fire->isPlaying());
     AudioDevice::SetMain(nullptr);
-    Paths::SetGeneratedDir(generated);
 }
 
 }  // namespace
