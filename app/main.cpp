@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AudioCheckScene.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/Platform.h"
@@ -30,6 +31,7 @@ void RegisterScenes() {
     RegisterDemoScene();
     RegisterLevelScenes();
     RegisterTowerKinds();
+    RegisterAudioCheckScene();
 }
 
 bool WriteDump(const World& world, const std::string& path) {

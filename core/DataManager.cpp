@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "engine/Time.h"
 #include "services/Services.h"
 
@@ -21,8 +22,6 @@ const std::string* DataManager::DeviceUniqueIdentifier() {
     return &id;
 }
 
-void DataManager::Awake() {}
-
 void DataManager::Start() {
     dataManager = this;
     try {
@@ -35,6 +34,13 @@ void DataManager::Start() {
 void DataManager::Startup() {
     status_ = ManagerStatus::Initializing;
 
+    // ---- culture of date texts and screen settings ----
+    InitCurrentCultureName();
+    StartupStep("culture");
+    InitScreenSettings();
+    StartupStep("screen");
+    // ---- end of culture and screen ----
+
     // ---- games service and rewarded ads: the ad client ----
     try {
         AdsInit();
@@ -42,18 +48,24 @@ void DataManager::Startup() {
         Log::Warning(std::string("rewarded ads not started: ") + error.what());
     }
     // ---- end of the ad client ----
+    StartupStep("ads client");
 
     // ---- language table, the four data tables (each after its digest check), upgrade tree ----
     LoadTablesAtStartup();
     // ---- end of tables ----
+    StartupStep("tables");
 
     Time::SetTimeScale(1);
+    StartupStep("time scale");
+    FillAchivementsAndLeaderBoards();
+    StartupStep("achievement tables");
 
     // ---- games service and rewarded ads, before the player records: the cloud uploads of the
     // records, the achievement flags ----
     InitGamesService();
     LoadAchivementsOpen();
     // ---- end of games service and rewarded ads, before the player records ----
+    StartupStep("games service");
 
     // ---- player records: the player's settings, the level progress (merging new levels and
     // difficulties), the upgrade states ----
@@ -61,6 +73,7 @@ void DataManager::Startup() {
     LoadUserDataLevels();
     LoadUserDataUpgradeStatus();
     // ---- end of player records ----
+    StartupStep("player records");
 
     // ---- games service and rewarded ads, after the player records: sign-in, the ad slots ----
     if (UserData.GamesService) {
@@ -75,18 +88,28 @@ void DataManager::Startup() {
         CloudStatus_UserData = CLOUD_STATUS::UNKNOWN;
         CloudStatus_UserDataLevels = CLOUD_STATUS::UNKNOWN;
     }
+    StartupStep(UserData.GamesService ? "sign-in" : "no sign-in");
     LoadAdsData();
     SaveAdsData();
     // ---- end of games service and rewarded ads, after the player records ----
+    StartupStep("ad slots");
 
     // ---- volumes of the player's settings ----
     SetSoundVolume(UserData.SoundVolume);
     SetMusicVolume(UserData.MusicVolume);
     // ---- end of volumes ----
+    StartupStep("volumes");
 
     GameObject::DontDestroyOnLoad(gameObject());
     Application::SetTargetFrameRate(UserData.Enable60FPS ? 60 : 30);
+    StartupStep("frame rate");
     status_ = ManagerStatus::Started;
+    StartupStep("started");
+
+    if (!SettingsStore::Current().HasKey(EngineDefine::SET_USER_PROPERTIES_FIRST_START)) {
+        SetUserPropertiesFirstStart();
+        StartupStep("first-start properties");
+    }
 }
 
 void DataManager::Update() {

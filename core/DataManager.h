@@ -23,6 +23,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "services/IDeviceInfo.h"
 
 class AudioMixer;
 class IAudioVolume;
@@ -74,6 +75,51 @@ public:
     int FPS_MIN = 0;
     int FPS_MAX = 0;
     static inline float updateInterval = 0.5f;
+
+    // ---- start-up ----
+    // The analytics service's key and the push service's application id.
+    static constexpr const char* ANALYTICS_API_KEY = "5f0c3a9e7b214d6c8a1e9f3b2d7c4a60";
+    static constexpr const char* PUSH_APP_ID = "c3b1e7a2-5d94-4f0b-9a68-2e71d4f08b3c";
+    // The template of the remote-settings object, made when the data manager is created and none exists.
+    static constexpr const char* REMOTE_CONFIG_TEMPLATE = "RemoteConfigApp";
+    // Rounds left of the id poll.
+    int numberOfAttemptsGetID = 100;
+    // Notched screens: the menu and the tower manager move some panels when it is set.
+    bool is_iPhoneX = false;
+    // The orientation the menu remembers before the support panel opens.
+    static inline ScreenOrientation ScreenCurrentOrientation = ScreenOrientation::Unknown;
+
+    // The id poll: asks for the analytics device id and the push player id every 0.2 s of real
+    // time until both are known, at most the remote attempt count plus one rounds.
+    Routine InitID();
+    // One round of the id poll; true when both ids are known.
+    bool PollIDs();
+    // The culture of date texts: the stored "CurrentCultureName", else the culture of the device's
+    // language, else "en-US". The choice is written back to the store.
+    void InitCurrentCultureName();
+    // "de-DE" for "German", "en-EN" for "English": the first culture of that language, its code
+    // twice; "en-US" for a language no culture has.
+    static std::string CultureNameOfLanguage(std::string_view englishName);
+    // Never sleep; rotate between landscape left and right only.
+    static void InitScreenSettings();
+    // The achievement names in table order: the kill counts, then each level in each difficulty.
+    static const std::vector<std::string>& AchivementNames();
+    // "All", then each level in each difficulty.
+    static const std::vector<std::string>& LeaderBoardNames();
+    // The games-service id of an achievement or a leaderboard.
+    static std::string AchivementId(std::string_view name);
+    static std::string LeaderBoardId(std::string_view name);
+    // Fills Dictionary_Achivements and Dictionary_LeaderBoard with the names and their ids.
+    void FillAchivementsAndLeaderBoards();
+    // The steps of start-up done so far, in their order ("culture", "screen", ... "started").
+    const std::vector<std::string>& StartupSteps() const { return startupSteps_; }
+    void DumpState(nlohmann::json& fields) const override;
+
+private:
+    void StartupStep(const char* step) { startupSteps_.emplace_back(step); }
+    std::vector<std::string> startupSteps_;
+
+public:
 
     // ---- player records ----
     UserDataList UserData;

@@ -132,7 +132,7 @@ void BuildLevelScene(const std::string& key) {
     BuildLevelCamera(*engine);
     CreateTagged<EngineStrike>("EngineStrike");
     CreateTagged<EngineTower>("EngineTower");
-    CreateTagged<EngineAudio>("EngineAudio");
+    Templates::Instantiate("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
     BuildLevelDeveloperPanel(*engine);

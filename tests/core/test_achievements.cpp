@@ -177,6 +177,9 @@ TEST_F(AchievementsTest, TheSwitchesGateEachServiceAndTheFlagIsSetAnyway) {
 }
 
 TEST_F(AchievementsTest, StartUpReadsTheUnlockedFlagsOfTheTable) {
+    // A table of four in place of the one start-up filled.
+    dm->Dictionary_Achivements.clear();
+    dm->Dictionary_isAchivementsOpen.clear();
     dm->Dictionary_Achivements.Add("100_EnemiesDefeated", "ach_100");
     dm->Dictionary_Achivements.Add("Level 01 easy", "ach_l01e");
     dm->Dictionary_Achivements.Add("Level 08 easy", "ach_l08e");

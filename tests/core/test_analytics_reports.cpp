@@ -36,6 +36,9 @@ struct AnalyticsReportsTest : ServicesTestHub {
 TEST_F(AnalyticsReportsTest, TheSupportSummaryIsOneLineEndingInABlank) {
     Start();
     dm->UserData.Coins = 730;
+    // Forget what the id poll found at once from the stand-ins.
+    DataManager::AnalyticsID.clear();
+    DataManager::PushPlayerID.clear();
     const std::string tail =
         "value: 730 | version 1.4.2 build 10402 | os: Linux 6.1 Debian 12 | video_ram = 2048 | system_ram = 15872 | "
         "device: Framework Laptop 13 | graphics: Mesa Intel(R) Xe Graphics OpenGL 4.6 (Core Profile) Mesa 22.3.6 ";

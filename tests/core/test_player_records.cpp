@@ -112,8 +112,9 @@ TEST_F(PlayerRecordsTest, AFirstStartTakesTheFirstStartDocumentsAndWritesNothing
     EXPECT_FALSE(dm->Dictionary_UpgradeStatus.empty());
     EXPECT_FALSE(dm->ModifyUserData);
     EXPECT_FALSE(dm->ModifyUserDataLevels);
-    // Only the ad slots, which start-up stores at every start.
-    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"sads_12", "sads_12.hmeta"}));
+    // Only the culture of date texts, chosen at the first start, and the ad slots, which start-up
+    // stores at every start.
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"CurrentCultureName", "sads_12", "sads_12.hmeta"}));
     EXPECT_EQ(levelUploads, 0);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(Application::IsQuitRequested());

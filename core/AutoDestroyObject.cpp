@@ -1,0 +1,7 @@
+#include "core/AutoDestroyObject.h"
+
+#include "engine/GameObject.h"
+
+void AutoDestroyObject::Start() {
+    GameObject::Destroy(gameObject(), duration);
+}

@@ -1,0 +1,16 @@
+#include "core/ButtonSendMessage.h"
+
+#include "core/StrikeBase.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+
+void ButtonSendMessage::Start() {
+    if (!btn) btn = GetComponent<Button>();
+}
+
+void ButtonSendMessage::OnPointerDown(PointerEventData& eventData) {
+    (void)eventData;
+    Button* button = btn.Get();
+    if (!button || !button->IsInteractable()) return;
+    if (StrikeBase* strike = Target.Get()) strike->ButtonClick_Down();
+}

@@ -1,0 +1,5 @@
+#include "core/MenuUp.h"
+
+void MenuUp::ShowHideObject() {
+    if (GameObject* menu = MenuObject.Get()) menu->SetActive(!menu->activeSelf());
+}
