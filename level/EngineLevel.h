@@ -19,6 +19,7 @@
 #include "level/LevelSaveHooks.h"
 #include "services/IAnalytics.h"
 
+class ButtonClickParam;
 class UnitEnemy;
 class WaveGenerator;
 class PathLevel;
@@ -364,6 +365,10 @@ public:
     LevelSaveDocument MakeSaveDocument() const;
     // Puts a checked save's values into the level, in the restore order, then its strikes and towers.
     void RestoreSaveDocument(const LevelSaveDocument& save);
+    // The saved-waves panel: the template of one wave's row (SavedWaveButton) and the rows
+    // ButtonGameLoadWaveInit built, one per wave of the level.
+    std::string ButtonClickGameWaveTemplate = "ButtonClickGameWave";
+    std::vector<Ref<ButtonClickParam>> ButtonClickGameLoadWaveList;
     // Refreshes the saved-waves panel's buttons from the store.
     void UpdateUIButtonGameLoad();
     // Opens the saved-waves panel when the load button is interactable; closes it.
@@ -378,6 +383,9 @@ public:
     // Set when the set-up rebuilt the level from a save: the camera's first fitting then keeps the
     // saved view (only within the map's limits) instead of zooming it.
     bool isGameLoaded = false;
+    // A saved-wave label: the language text of `key`, a blank and the value (the other way round
+    // in a right-to-left language).
+    std::string SavedWaveLabel(const char* key, const std::string& value) const;
     // The settings-store key of the record of a level's last saved wave.
     std::string LastWaveSaveGameKey(const std::string& LevelName) const;
     // One entry per save written in this scene: the wave, the fixed step and the frame.

@@ -35,8 +35,6 @@ Routine EngineLevel::QuitHeadlessRun() {
     Application::Quit();
 }
 
-void EngineLevel::ButtonGameLoadWaveInit() {}
-
 void EngineLevel::TowerGridInit() {}
 
 void EngineLevel::TowerMoneyChanged() {}

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ButtonClickParam.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "engine/Culture.h"
@@ -13,14 +14,17 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
+#include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
 #include "level/UiImageFade.h"
+#include "level/WaveGenerator.h"
 
 namespace {
 
@@ -214,6 +218,92 @@ void EngineLevel::RestoreSaveDocument(const LevelSaveDocument& save) {
                          " is not one of this level; skipped");
 }
 
+namespace {
+
+void SetText(const Ref<Text>& label, const std::string& text) {
+    if (Text* t = label.Get()) t->text = text;
+}
+
+void SetInteractable(ButtonClickParam* button, bool on) {
+    if (!button) return;
+    if (Button* b = button->Btn.Get()) b->SetInteractable(on);
+}
+
+}  // namespace
+
+std::string EngineLevel::SavedWaveLabel(const char* key, const std::string& value) const {
+    const bool rightToLeft = Managers::dataManager && Managers::dataManager->isConvertLanguageText;
+    return rightToLeft ? value + " " + GetLangText(key) : GetLangText(key) + " " + value;
+}
+
+void EngineLevel::ButtonGameLoadWaveInit() {
+    DataManager* dm = Managers::dataManager.Get();
+    if (ButtonClickGameWaveTemplate.empty() || !dm) return;
+    if (!Templates::Exists(ButtonClickGameWaveTemplate)) {
+        Log::Error("level " + Quoted(CurrentLevelName) + ": the saved-waves panel's row template " +
+                   Quoted(ButtonClickGameWaveTemplate) + " is not registered; the panel stays empty");
+        return;
+    }
+    DataLevel* data = Managers::dataLevel.Get();
+    const int waves = data ? data->CountWaves : AllWaves;
+    Ref<EngineLevel> self = this;
+    for (int w = 1; w <= waves; ++w) {
+        GameObject* item = Templates::Instantiate(ButtonClickGameWaveTemplate, {0, 0}, 0);
+        if (!item) continue;
+        if (GameObject* content = ContentGameLoadWave.Get()) item->transform().SetParent(&content->transform(), false);
+        item->transform().SetLocalScale({1, 1});
+        ButtonClickParam* button = item->GetComponent<ButtonClickParam>();
+        if (!button) continue;
+        const std::string key = dm->GetLevelSaveName(CurrentLevelName, w);
+        bool air = false, sea = false;
+        for (const auto& [road, generator] : _DictionaryWaveGeneratorList)
+            if (WaveGenerator* g = generator.Get()) {
+                air = air || g->CheckExistWave(w, PATH_TYPE::AIR);
+                sea = sea || g->CheckExistWave(w, PATH_TYPE::SEA);
+            }
+        if (UiImage* icon = button->ImgLeftTop.Get(); icon && air) icon->gameObject()->SetActive(true);
+        if (UiImage* icon = button->ImgLeftBottom.Get(); icon && sea) icon->gameObject()->SetActive(true);
+        SetText(button->Label, SavedWaveLabel("WAVE", std::to_string(w)));
+        SetText(button->LabelBottom, dm->LoadPrefs(key + ".datetime", ""));
+        std::string health = dm->LoadPrefs(key + ".health", "");
+        SetText(button->LabelTop, health.empty() ? "" : SavedWaveLabel("HEALTH", health));
+        const bool stored = dm->CheckPrefs(key);
+        button->Param1 = w;
+        button->btnClickAction1 = [self](int wave) {
+            if (EngineLevel* l = self.Get()) l->ButtonClick_GameLoadWave(wave);
+        };
+        SetInteractable(button, stored);
+        if (ButtonClickParam* remove = button->ButtonClickOptions.Get()) {
+            SetInteractable(remove, stored);
+            remove->Param1 = w;
+            remove->btnClickAction1 = [self](int wave) {
+                if (EngineLevel* l = self.Get()) l->ButtonClick_GameDeleteWave(wave);
+            };
+        }
+        ButtonClickGameLoadWaveList.push_back(button);
+    }
+}
+
+void EngineLevel::UpdateUIButtonGameLoad() {
+    DataManager* dm = Managers::dataManager.Get();
+    if (!dm) return;
+    for (const Ref<ButtonClickParam>& ref : ButtonClickGameLoadWaveList) {
+        ButtonClickParam* button = ref.Get();
+        if (!button) continue;
+        const std::string key = dm->GetLevelSaveName(CurrentLevelName, button->Param1);
+        const bool stored = dm->CheckPrefs(key);
+        SetInteractable(button, stored);
+        SetInteractable(button->ButtonClickOptions.Get(), stored);
+        std::string date, health;
+        if (stored) {
+            date = dm->LoadPrefs(key + ".datetime", "");
+            health = dm->LoadPrefs(key + ".health", "");
+        }
+        SetText(button->LabelBottom, date);
+        SetText(button->LabelTop, health.empty() ? "" : SavedWaveLabel("HEALTH", health));
+    }
+}
+
 void EngineLevel::ButtonClick_GameLoad() {
     Button* load = Button_LoadGame.Get();
     if (!load || !load->interactable()) return;
@@ -272,5 +362,3 @@ void EngineLevel::DumpSaveState(nlohmann::json& fields) const {
     fields["GameLogLines"] = GameLogList.size();
     fields["GameLogGroups"] = Dictionary_GameLogGroupList.size();
 }
-
-void EngineLevel::UpdateUIButtonGameLoad() {}

@@ -30,6 +30,7 @@
 #include "level/LevelPanelsScene.h"
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
+#include "level/SavedWaveButton.h"
 #include "level/StandInFrontEndScenes.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
@@ -73,6 +74,7 @@ void RegisterLevelScenes() {
     RegisterCoreTemplates();
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
+    SavedWaveButton::Register();
     RegisterLevelCameraTemplates();
     // The enemies' painted sprites, their health bars and craters.
     EnemySprites::Register(Sprites::Library());
