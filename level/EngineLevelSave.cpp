@@ -39,11 +39,20 @@ std::string ShortDate(const DateTime& now, const std::string& cultureName) {
     return now.ToString("d", culture ? *culture : Culture::Invariant());
 }
 
+void SetText(const Ref<Text>& label, const std::string& text) {
+    if (Text* t = label.Get()) t->text = text;
+}
+
+void SetInteractable(ButtonClickParam* button, bool on) {
+    if (!button) return;
+    if (Button* b = button->Btn.Get()) b->SetInteractable(on);
+}
+
 }  // namespace
 
 std::string EngineLevel::LastWaveSaveGameKey(const std::string& LevelName) const {
     DataManager* dm = Managers::dataManager.Get();
-    return (dm ? dm->GetLevelSaveName(LevelName) : "Save Game " + LevelName + ".xml") + ".lastwavesavegame";
+    return dm ? dm->GetLevelSaveName(LevelName) + ".lastwavesavegame" : "";
 }
 
 void EngineLevel::AutoSave(bool AutoGameSave) {
@@ -217,19 +226,6 @@ void EngineLevel::RestoreSaveDocument(const LevelSaveDocument& save) {
             Log::Warning("level " + Quoted(CurrentLevelName) + ": the saved tower kind " + Quoted(tower.name) +
                          " is not one of this level; skipped");
 }
-
-namespace {
-
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.Get()) t->text = text;
-}
-
-void SetInteractable(ButtonClickParam* button, bool on) {
-    if (!button) return;
-    if (Button* b = button->Btn.Get()) b->SetInteractable(on);
-}
-
-}  // namespace
 
 std::string EngineLevel::SavedWaveLabel(const char* key, const std::string& value) const {
     const bool rightToLeft = Managers::dataManager && Managers::dataManager->isConvertLanguageText;
