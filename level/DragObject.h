@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 
+#include "core/EngineDefine.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -15,7 +16,7 @@ class Camera;
 class DragObject : public Component {
 public:
     // World units per pixel of drag on a screen up to 800 pixels wide.
-    static constexpr float PanFactor = 0.06f;
+    static constexpr float PanFactor = EngineDefine::speedTouche;
     static constexpr float ReferenceScreenWidth = 800;
     // World units per frame of a held key, and with Shift.
     static constexpr float KeyStep = 0.5f;

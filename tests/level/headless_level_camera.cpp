@@ -244,3 +244,16 @@ TEST_F(CameraLevelTest, TheStartViewIsFittedIntoTheMap) {
     float hh = (23 - 2 * camera()->orthographicSize) / 2;
     EXPECT_LE(std::fabs(CameraPosition().y), hh + 1e-5f);
 }
+
+TEST_F(CameraLevelTest, AMapWithoutAreaIsLoggedAndTheCameraKeepsToTheDefaultMap) {
+    Log::SetQuiet(true);
+    int errors = Log::ErrorCount();
+    StartCameraLevel("Flat Map", {40, 0}, {0, 0}, 10);
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    EXPECT_NE(Log::LastError().find("map size 40.000000 x 0.000000"), std::string::npos) << Log::LastError();
+    EXPECT_EQ(drag()->MapSize, Vec2(64, 64));
+    EXPECT_EQ(zoom()->MapSize, Vec2(64, 64));
+    EXPECT_GE(camera()->orthographicSize, 10) << "a usable size, not half of nothing";
+    Drag(*this, 0, kMapPoint, {-20, 0}, 1);
+    EXPECT_GT(CameraPosition().x, 0);
+}
