@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/scene/ParticleSystem.h"
 #include "level/EngineLevel.h"
 
 void ExplosionPool::Start() {
@@ -18,6 +19,12 @@ void ExplosionPool::Play(UNIT_TYPE _unitType, WEAPON_TYPE _weaponType) {
     TimeLeft = EngineDefine::GetMaxTimeExplosion(weaponType);
     age = 0;
     seed = static_cast<int>(Random::NextWord() & 0x7fffffff);
+    // A pooled explosion starts its bursts afresh, with new particles.
+    for (ParticleSystem* system : {fire, smoke}) {
+        if (!system) continue;
+        system->Stop(ParticleSystem::StopBehavior::StopEmittingAndClear);
+        system->Play();
+    }
 }
 
 void ExplosionPool::Play(WEAPON_TYPE _weaponType) {

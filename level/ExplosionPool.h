@@ -3,6 +3,8 @@
 #include "engine/Component.h"
 #include "level/UnitEffect.h"
 
+class ParticleSystem;
+
 // A pooled explosion: it plays once and then puts itself back into the level engine's pool of
 // its kind, to be taken again by the next explosion of that kind.
 class ExplosionPool : public Component {
@@ -18,6 +20,9 @@ public:
     int seed = 0;
     // How big the burst is drawn (1 for a car, more for tanks and aircraft, less for soldiers).
     float scale = 1;
+    // The emitters that draw it (fire or blood, then smoke); either may be missing.
+    ParticleSystem* fire = nullptr;
+    ParticleSystem* smoke = nullptr;
 
     void Start() override;
     void Update() override;

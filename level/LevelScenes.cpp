@@ -17,9 +17,11 @@
 #include "engine/SceneManager.h"
 #include "engine/Templates.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Sprites.h"
 #include "level/CameraLevel.h"
 #include "level/DataLevel.h"
 #include "level/EnemyGroup.h"
+#include "level/EnemySprites.h"
 #include "level/EngineLevel.h"
 #include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
@@ -28,6 +30,7 @@
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
 #include "level/StandInFrontEndScenes.h"
+#include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
 
 namespace {
@@ -70,6 +73,9 @@ void RegisterLevelScenes() {
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
     RegisterLevelCameraTemplates();
+    // The enemies' painted sprites, their health bars and craters.
+    EnemySprites::Register(Sprites::Library());
+    UnitEnemyDrawing::RegisterSprites(Sprites::Library());
     for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
     RegisterStandInFrontEndScenes();
 }

@@ -1,0 +1,242 @@
+#include "level/UnitEnemyDrawing.h"
+
+#include <cmath>
+
+#include "core/EngineDefine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/render/Image.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SpriteRenderer.h"
+#include "level/ProgressBarHealth.h"
+#include "level/UnitEnemy.h"
+
+namespace {
+
+constexpr float kPixelsPerUnit = 64;
+// Half the bar's length at scale 1, in world units (the bar's pivot is its left end).
+constexpr float kBarHalfLength = 0.25f;
+// The bar's gap above the body's top edge.
+constexpr float kBarGap = 0.15f;
+const Color kShadowColor{0, 0, 0, 0.35f};
+
+// Orders inside a layer: every shadow under every body, each unit's parts around its body, the
+// health bars over all of them.
+constexpr int kShadowBase = -1000000000;
+constexpr int kBarBase = 1000000000;
+constexpr int kPartsPerUnit = 8;
+
+Pixel Rgba(float r, float g, float b, float a) {
+    return Pixel::FromColor(Color{r, g, b, a});
+}
+
+Image PaintBar(int w, int h, Color fill, Color edge) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            Color c = border ? edge : fill;
+            image.At(x, y) = Rgba(c.r, c.g, c.b, c.a);
+        }
+    return image;
+}
+
+// A round scorch or blood stain with a ragged, soft edge.
+Image PaintCrater(bool blood) {
+    const int size = 96;
+    Image image(size, size);
+    Color inner = blood ? Color{0.42f, 0.03f, 0.02f, 0.85f} : Color{0.08f, 0.07f, 0.06f, 0.8f};
+    Color outer = blood ? Color{0.3f, 0.02f, 0.02f, 0} : Color{0.2f, 0.17f, 0.12f, 0};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+            float angle = std::atan2(dy, dx);
+            float edge = 0.82f + 0.1f * std::sin(angle * 5) + 0.06f * std::sin(angle * 11 + 1.3f);
+            float d = std::sqrt(dx * dx + dy * dy) / edge;
+            if (d >= 1) continue;
+            float t = d * d;
+            Color c = Color::Lerp(inner, outer, t);
+            // The centre of a scorch is darker still: the hole.
+            if (!blood && d < 0.35f) c = Color::Lerp(Color{0.03f, 0.03f, 0.03f, 0.9f}, c, d / 0.35f);
+            image.At(x, y) = Rgba(c.r, c.g, c.b, c.a);
+        }
+    return image;
+}
+
+int LayerIndex(PATH_TYPE type) {
+    static const int ground = SortingLayers::IndexOf(EngineDefine::SORTING_LAYER_GROUND);
+    static const int air = SortingLayers::IndexOf(EngineDefine::SORTING_LAYER_AIR);
+    static const int sea = SortingLayers::IndexOf(EngineDefine::SORTING_LAYER_SEA);
+    return type == PATH_TYPE::AIR ? air : type == PATH_TYPE::SEA ? sea : ground;
+}
+
+void Show(SpriteRenderer* r, const std::string& name, int layer, int order, Color color) {
+    if (!r) return;
+    if (r->spriteName() != name) r->SetSprite(name);
+    if (r->sortingLayerID() != layer) r->SetSortingLayerID(layer);
+    r->sortingOrder = order;
+    r->color = color;
+}
+
+// An emitter steps only while it plays or has particles left: idle ones are switched off, so
+// thousands of enemies cost nothing for the fires they do not have.
+void Run(ParticleSystem* ps, bool on, Vec2 localPosition) {
+    if (!ps) return;
+    if (on) {
+        if (!ps->enabled()) ps->SetEnabled(true);
+        ps->transform().SetLocalPosition(localPosition);
+        if (!ps->isEmitting()) ps->Play();
+    } else if (ps->enabled()) {
+        if (ps->isEmitting()) ps->Stop();
+        if (ps->particleCount() == 0) ps->SetEnabled(false);
+    }
+}
+
+}  // namespace
+
+void UnitEnemyDrawing::RegisterSprites(SpriteLibrary& library) {
+    library.Register(SPRITE_BAR, [] { return PaintBar(32, 4, Color::White(), Color::White()); }, {0, 0.5f}, kPixelsPerUnit);
+    library.Register(
+        SPRITE_BAR_BORDER, [] { return PaintBar(36, 8, Color{0.05f, 0.05f, 0.05f, 0.55f}, Color{0, 0, 0, 0.8f}); },
+        {0.5f, 0.5f}, kPixelsPerUnit);
+    library.Register(SPRITE_CRATER_BLACK, [] { return PaintCrater(false); }, {0.5f, 0.5f}, 96);
+    library.Register(SPRITE_CRATER_BLOOD, [] { return PaintCrater(true); }, {0.5f, 0.5f}, 96);
+}
+
+void UnitEnemyDrawing::SetUpFlame(ParticleSystem& ps) {
+    ps.main.playOnAwake = false;
+    ps.main.loop = true;
+    ps.main.duration = 1;
+    ps.main.startLifetime = MinMaxCurve(0.35f, 0.7f);
+    ps.main.startSpeed = MinMaxCurve(0.3f, 0.8f);
+    ps.main.startSize = MinMaxCurve(0.45f, 0.75f);
+    ps.main.startColor = MinMaxGradient(Color{1, 0.85f, 0.3f, 1}, Color{1, 0.55f, 0.1f, 1});
+    ps.main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps.main.maxParticles = MAX_PARTICLES_FLAME;
+    ps.emission.rateOverTime = MinMaxCurve(18);
+    ps.shape.shapeType = ParticleSystem::ShapeType::Circle;
+    ps.shape.radius = 0.15f;
+    ps.colorOverLifetime.enabled = true;
+    ps.colorOverLifetime.color =
+        MinMaxGradient(Gradient({{0, Color{1, 1, 0.8f, 1}}, {0.5f, Color{1, 0.45f, 0.1f, 0.8f}}, {1, Color{0.4f, 0.1f, 0.05f, 0}}}));
+    ps.sizeOverLifetime.enabled = true;
+    ps.sizeOverLifetime.size = MinMaxCurve(0.6f);
+    ps.look.blendMode = BlendMode::Additive;
+}
+
+void UnitEnemyDrawing::SetUpSmoke(ParticleSystem& ps) {
+    ps.main.playOnAwake = false;
+    ps.main.loop = true;
+    ps.main.duration = 1;
+    ps.main.startLifetime = MinMaxCurve(1.1f, 1.8f);
+    ps.main.startSpeed = MinMaxCurve(0.3f, 0.7f);
+    ps.main.startSize = MinMaxCurve(0.35f, 0.6f);
+    ps.main.startRotation = MinMaxCurve(0, 360);
+    ps.main.startColor = MinMaxGradient(Color{0.12f, 0.12f, 0.12f, 0.7f}, Color{0.25f, 0.24f, 0.22f, 0.6f});
+    ps.main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps.main.maxParticles = MAX_PARTICLES_SMOKE;
+    ps.emission.rateOverTime = MinMaxCurve(8);
+    ps.shape.shapeType = ParticleSystem::ShapeType::Circle;
+    ps.shape.radius = 0.2f;
+    ps.forceOverLifetime.enabled = true;
+    ps.forceOverLifetime.force = {0.15f, 0.25f};
+    ps.colorOverLifetime.enabled = true;
+    ps.colorOverLifetime.color = MinMaxGradient(Gradient({{0, Color{1, 1, 1, 0}}, {0.15f, Color::White()}, {1, Color{1, 1, 1, 0}}}));
+    ps.sizeOverLifetime.enabled = true;
+    ps.sizeOverLifetime.size = MinMaxCurve(2.2f);
+}
+
+void UnitEnemyDrawing::SetUpTrail(ParticleSystem& ps, bool wake) {
+    ps.main.playOnAwake = false;
+    ps.main.loop = true;
+    ps.main.duration = 1;
+    ps.main.startLifetime = MinMaxCurve(wake ? 1.6f : 0.4f);
+    ps.main.startSpeed = MinMaxCurve(wake ? 0.15f : 0.05f);
+    ps.main.startSize = MinMaxCurve(wake ? 0.25f : 0.12f, wake ? 0.4f : 0.2f);
+    ps.main.startColor = MinMaxGradient(wake ? Color{0.9f, 0.95f, 1, 0.55f} : Color{1, 0.8f, 0.5f, 0.7f});
+    ps.main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    ps.main.maxParticles = MAX_PARTICLES_TRAIL;
+    ps.emission.rateOverTime = MinMaxCurve(wake ? 8.f : 24.f);
+    ps.shape.shapeType = ParticleSystem::ShapeType::Circle;
+    ps.shape.radius = wake ? 0.12f : 0.03f;
+    ps.colorOverLifetime.enabled = true;
+    ps.colorOverLifetime.color = MinMaxGradient(Gradient::Of(Color::White(), Color{1, 1, 1, 0}));
+    ps.sizeOverLifetime.enabled = true;
+    ps.sizeOverLifetime.size = MinMaxCurve(wake ? 2.5f : 0.5f);
+    if (!wake) ps.look.blendMode = BlendMode::Additive;
+}
+
+void UnitEnemyDrawing::LateUpdate() {
+    if (!unit_) unit_ = GetComponent<UnitEnemy>();
+    UnitEnemy* unit = unit_;
+    if (!unit) return;
+    const PATH_TYPE kind = unit->PathLevelType;
+    const int layer = LayerIndex(kind);
+    const int base = unit->sortingOrder * kPartsPerUnit;
+    const Color tint = unit->spriteColor;
+
+    Show(body, unit->sprite, layer, base + 4, tint);
+    // Tracks and walking feet go under the body, rotors over it.
+    Show(animate, unit->spriteAnimate, layer, kind == PATH_TYPE::AIR ? base + 6 : base + 2, tint);
+    Show(legLeft, unit->spriteLeg1, layer, base + 3, tint);
+    Show(legRight, unit->spriteLeg2, layer, base + 3, tint);
+    // An aircraft's shadow falls on the ground, over the ground units; the others lie under
+    // every body of their own layer.
+    if (kind == PATH_TYPE::AIR)
+        Show(shadow, unit->spriteShadow, LayerIndex(PATH_TYPE::GROUND), kBarBase / 2 + unit->sortingOrder, kShadowColor);
+    else
+        Show(shadow, unit->spriteShadow, layer, kShadowBase + unit->sortingOrder, kShadowColor);
+
+    const bool working = unit->status() == UnitStatus::Working;
+    // A walking machine's legs step in turn while it walks.
+    if (unit->hasAnimatorUnit && legLeft && legRight) {
+        if (unit->AnimatorUnitEnabled && working) walkTime_ += Time::deltaTime() * unit->MaxVelosity * unit->VelosityCoeff;
+        float swing = 0.08f * std::sin(walkTime_ * 6.f);
+        legLeft->transform().SetLocalPosition({0, swing});
+        legRight->transform().SetLocalPosition({0, -swing});
+    }
+
+    // The health bar: level, centred above the body's top edge, the bar growing from the left.
+    if (ProgressBarHealth* health = unit->progressBarHealth; health && health->isShowProgressBar) {
+        Vec2 at = transform().position();
+        // The turned body's half height on screen.
+        float top = at.y + 0.5f;
+        if (body && !unit->sprite.empty()) {
+            Vec2 size = body->sprite().WorldSize();
+            float a = body->transform().angle() * Mathf::Deg2Rad;
+            top = at.y + std::abs(size.x / 2 * std::sin(a)) + std::abs(size.y / 2 * std::cos(a));
+        }
+        Vec2 barAt{at.x, top + kBarGap};
+        health->transform().SetPosition(barAt);
+        if (barBorder) {
+            Show(barBorder, SPRITE_BAR_BORDER, LayerIndex(PATH_TYPE::AIR), kBarBase + unit->sortingOrder * 2, Color::White());
+            barBorder->transform().SetPosition(barAt);
+        }
+        if (bar) {
+            Show(bar, SPRITE_BAR, LayerIndex(PATH_TYPE::AIR), kBarBase + unit->sortingOrder * 2 + 1,
+                 Color{health->progressColor.r, health->progressColor.g, health->progressColor.b, 1});
+            bar->transform().SetPosition({barAt.x - kBarHalfLength * health->sizeBar, barAt.y});
+        }
+    }
+
+    // Flame and smoke above the body, exhausts and wakes under it.
+    Run(flame, unit->particleFlame.isPlaying(), unit->particleFlame.localPosition);
+    Run(smoke, unit->particleSmokeBlack.isPlaying(), unit->particleSmokeBlack.localPosition);
+    if (flame) {
+        if (flame->sortingLayerID() != layer) flame->SetSortingLayerID(layer);
+        flame->sortingOrder = base + 7;
+    }
+    if (smoke) {
+        int smokeLayer = LayerIndex(PATH_TYPE::AIR);
+        if (smoke->sortingLayerID() != smokeLayer) smoke->SetSortingLayerID(smokeLayer);
+        smoke->sortingOrder = kBarBase / 4 + unit->sortingOrder;
+    }
+    for (size_t i = 0; i < trails.size() && i < unit->particleEffectList.size(); ++i) {
+        const UnitEffect& e = unit->particleEffectList[i];
+        Run(trails[i], e.active && e.isPlaying() && working, e.localPosition);
+        if (trails[i]->sortingLayerID() != layer) trails[i]->SetSortingLayerID(layer);
+        trails[i]->sortingOrder = base + 1;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <vector>
+
+#include "engine/Component.h"
+
+class ParticleSystem;
+class SpriteLibrary;
+class SpriteRenderer;
+class UnitEnemy;
+
+// Draws an enemy from what the unit says about its look: each frame it hands the body, shadow,
+// animated part and legs their sprite names, the freeze tint and the unit's drawing order, keeps
+// the health bar level above the body, and runs the flame, smoke, exhaust and wake emitters
+// while the unit's effects play.
+class UnitEnemyDrawing : public Component {
+public:
+    // Sprite and particle names of the enemy effects (health bar, craters).
+    static constexpr const char* SPRITE_BAR = "enemy_health_bar";
+    static constexpr const char* SPRITE_BAR_BORDER = "enemy_health_bar_border";
+    static constexpr const char* SPRITE_CRATER_BLACK = "enemy_crater_black";
+    static constexpr const char* SPRITE_CRATER_BLOOD = "enemy_crater_blood";
+    // Particles an enemy's flame, smoke and each exhaust or wake may hold at once.
+    static constexpr int MAX_PARTICLES_FLAME = 24;
+    static constexpr int MAX_PARTICLES_SMOKE = 24;
+    static constexpr int MAX_PARTICLES_TRAIL = 20;
+
+    // Registers the health bar and crater sprites, painted by code.
+    static void RegisterSprites(SpriteLibrary& library);
+    // Builds the emitters of an enemy's flame, smoke and exhausts or wakes.
+    static void SetUpFlame(ParticleSystem& ps);
+    static void SetUpSmoke(ParticleSystem& ps);
+    static void SetUpTrail(ParticleSystem& ps, bool wake);
+
+    SpriteRenderer* body = nullptr;
+    SpriteRenderer* shadow = nullptr;
+    SpriteRenderer* animate = nullptr;
+    SpriteRenderer* legLeft = nullptr;
+    SpriteRenderer* legRight = nullptr;
+    SpriteRenderer* bar = nullptr;
+    SpriteRenderer* barBorder = nullptr;
+    ParticleSystem* flame = nullptr;
+    ParticleSystem* smoke = nullptr;
+    std::vector<ParticleSystem*> trails;
+
+    void LateUpdate() override;
+
+private:
+    UnitEnemy* unit_ = nullptr;
+    float walkTime_ = 0;
+};
