@@ -294,7 +294,7 @@ Routine EngineLevel::Init() {
 
     Managers::isGameWork();
     isFirstWave = NextWave == 1;
-    StartRoutine(InitPathPreview());
+    StartRoutine(InitDrawPathUnitEnemy());
 
     co_await Wait::Frame();
 

@@ -28,6 +28,8 @@ class Toggle;
 class UiImage;
 class Animator;
 class SoundExplosion;
+class RectTransform;
+class CameraEffectSnake;
 
 // The per-level engine, on the object tagged "EngineLevel": the level's state, its set-up, the
 // wave loop, money, health and score, the enemies with their target lists and pools, and the
@@ -274,10 +276,6 @@ public:
     void ToGameLog(const std::string& EventName, const std::string& EventStringValue, Vec2 EventVectorValue);
     // Marks the roads of a wave with their path cursor.
     void DrawCursor(PathLevel* road);
-    // Shows (true) or clears the path markers of the coming wave's roads.
-    void ShowPathUnitEnemy(bool isShow);
-    // The road-preview set-up routine.
-    Routine InitPathPreview();
     // Fills the saved-waves panel.
     void ButtonGameLoadWaveInit();
 
@@ -458,6 +456,35 @@ public:
     void GameOverStatistics();
     void RestartStatistics();
     void QuitStatistics();
+
+    // ---- camera ----
+    // The display canvas's root rectangle: the road-start arrows keep to a third of its size.
+    Ref<RectTransform> CanvasRect;
+    // The explosion-driven camera effect (may be empty): every projectile's end counts into it.
+    Ref<CameraEffectSnake> cameraEffectSnake;
+    // The road marker templates per road kind, the road-start arrow's template and the arrows' parent.
+    std::string SpritePathGroundTemplate = "SpritePathGround";
+    std::string SpritePathAirTemplate = "SpritePathAir";
+    std::string SpritePathSeaTemplate = "SpritePathSea";
+    std::string DrawCursorPathTemplate = "DrawCursorPath";
+    Ref<GameObject> TransformCursorPathParent;
+    // The markers of a road: one sample per 5 units of its first lane on every lane, none placed
+    // within 2 units (3 on sea roads) of a marker of the same road kind.
+    static constexpr float PathMarkerSpacing = 5;
+    static constexpr float PathMarkerGap = 2;
+    static constexpr float PathMarkerGapSea = 3;
+
+    // Places the road markers along every lane of every road, then hides them once play runs
+    // (at once for a level continued from a saved wave). Started once by the set-up.
+    Routine InitDrawPathUnitEnemy();
+    // Shows or hides every road marker.
+    void ShowPathUnitEnemy(bool isShow);
+    // Destroys every road marker for good.
+    void ClearPathUnitEnemy();
+    // Whether an object of vl lies closer than deltaPos to targetPoint.
+    static bool isFoundCollisionPath(const std::vector<Ref<GameObject>>& vl, Vec2 targetPoint, float deltaPos);
+    // The markers of one road, as the routine places them.
+    void PlacePathMarkers(const PathLevel& road);
 
 protected:
     ManagerStatus status_ = ManagerStatus::Shutdown;

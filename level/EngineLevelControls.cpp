@@ -67,18 +67,6 @@ void EngineLevel::ToGameLog(const std::string& EventName, const std::string& Eve
     GameLogList.push_back(entry.dump());
 }
 
-void EngineLevel::DrawCursor(PathLevel* road) {
-    (void)road;
-}
-
-void EngineLevel::ShowPathUnitEnemy(bool isShow) {
-    (void)isShow;
-}
-
-Routine EngineLevel::InitPathPreview() {
-    co_return;
-}
-
 void EngineLevel::ButtonGameLoadWaveInit() {}
 
 void EngineLevel::TowerGridInit() {}

@@ -18,6 +18,7 @@
 #include "engine/Templates.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Sprites.h"
+#include "level/CameraLevel.h"
 #include "level/DataLevel.h"
 #include "level/EnemyGroup.h"
 #include "level/EnemySprites.h"
@@ -71,6 +72,7 @@ void RegisterLevelScenes() {
     RegisterCoreTemplates();
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
+    RegisterLevelCameraTemplates();
     // The enemies' painted sprites, their health bars and craters.
     EnemySprites::Register(Sprites::Library());
     UnitEnemyDrawing::RegisterSprites(Sprites::Library());
@@ -126,6 +128,7 @@ void BuildLevelScene(const std::string& key) {
     EngineLevel* engine = CreateTagged<EngineLevel>("EngineLevel");
     engine->CameraMain = camera;
     LevelDisplay::Build(*engine);
+    BuildLevelCamera(*engine);
     CreateTagged<EngineStrike>("EngineStrike");
     CreateTagged<EngineTower>("EngineTower");
     Templates::Instantiate("EngineAudio");

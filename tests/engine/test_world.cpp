@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -299,6 +300,35 @@ TEST_F(WorldTest, DelayedDestructionFollowsScaledTime) {
     EXPECT_TRUE(go);
     world.StepFrames(2, kFrame);
     EXPECT_FALSE(go);
+}
+
+TEST_F(WorldTest, AComponentDestroyedBeforeItsFirstFrameNeverStarts) {
+    // Made during a frame's updates, its Start waits for the next frame; destroyed at the end of
+    // this frame or by a scene load, it must drop out of that queue.
+    class Spawner : public Component {
+    public:
+        void Update() override {
+            if (done) return;
+            done = true;
+            GameObject* late = GameObject::Create("late");
+            late->AddComponent<Recorder>("late");
+            if (destroyAtOnce) GameObject::Destroy(late);
+        }
+        bool done = false;
+        bool destroyAtOnce = true;
+    };
+    GameObject::Create("spawner")->AddComponent<Spawner>();
+    world.StepFrames(3, kFrame);
+    SceneManager::Register("test-scene-after-spawn", [] { GameObject::Create("after"); });
+    auto* second = GameObject::Create("spawner 2")->AddComponent<Spawner>();
+    second->destroyAtOnce = false;
+    world.Step(kFrame);
+    ASSERT_NE(GameObject::Find("late"), nullptr);
+    ASSERT_TRUE(world.LoadSceneNow("test-scene-after-spawn"));
+    world.StepFrames(2, kFrame);
+    for (const std::string& entry : journal) EXPECT_NE(entry, "late.Start");
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "late.OnDestroy"), journal.end());
+    EXPECT_NE(GameObject::Find("after"), nullptr);
 }
 
 TEST_F(WorldTest, SceneLoadsKeepOnlyKeptObjects) {
