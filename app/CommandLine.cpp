@@ -64,6 +64,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!TakeValue(args, i, cl.remoteSettings, error)) return std::nullopt;
         } else if (a == "--services") {
             if (!TakeValue(args, i, cl.servicesFile, error)) return std::nullopt;
+        } else if (a == "--continue-wave") {
+            if (!TakeValue(args, i, value, error)) return std::nullopt;
+            int wave = 0;
+            if (!ParseWhole(value, wave) || wave < 1) {
+                error = "--continue-wave takes a wave number from 1, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            cl.continueWave = wave;
         } else if (a == "--push") {
             if (!TakeValue(args, i, value, error)) return std::nullopt;
             cl.pushFiles.push_back(value);
@@ -79,5 +87,6 @@ const char* CommandLine::Usage() {
     return "usage: towerdefence [--headless] [--scene NAME] [--frames N | --seconds S] [--dump FILE]\n"
            "                    [--screenshot FILE] [--input FILE]\n"
            "                    [--list-scenes] [--profile DIR] [--data DIR]\n"
-           "                    [--remote-settings URL|FILE] [--services FILE] [--push FILE]\n";
+           "                    [--remote-settings URL|FILE] [--services FILE] [--push FILE]\n"
+           "                    [--continue-wave N]\n";
 }

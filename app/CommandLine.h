@@ -19,6 +19,8 @@ struct CommandLine {
     std::string remoteSettings;
     std::string servicesFile;
     std::vector<std::string> pushFiles;
+    // The saved wave a level scene continues from (the level map's continue request); 0: none.
+    int continueWave = 0;
 
     // Parses argv; on a bad argument returns nothing and sets error.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

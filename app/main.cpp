@@ -10,6 +10,8 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/Platform.h"
+#include "core/DataManager.h"
+#include "core/Managers.h"
 #include "level/LevelScenes.h"
 #include "towers/TowerTemplates.h"
 #include "engine/Application.h"
@@ -91,6 +93,16 @@ int main(int argc, char** argv) {
         world.AddFrameStartHook([&services] { services.Update(); });
         std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
         if (!world.LoadSceneNow(scene)) return 1;
+        if (cl.continueWave > 0) {
+            // As the level map's Continue does: the request the level's set-up reads.
+            if (DataManager* dm = Managers::dataManager.Get()) {
+                dm->isContinueLoadLevel = true;
+                dm->WaveNumberLoadLevel = cl.continueWave;
+            } else {
+                Log::Warning("--continue-wave " + std::to_string(cl.continueWave) + ": scene \"" + scene +
+                             "\" is no level scene; nothing to continue");
+            }
+        }
 
         LoopOptions loop;
         loop.virtualClock = platform.headless();

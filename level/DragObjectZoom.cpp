@@ -69,8 +69,13 @@ Routine DragObjectZoom::Init() {
         Log::Error("level \"" + level.CurrentLevelName + "\": map size " + std::to_string(given.x) + " x " +
                    std::to_string(given.y) + " is not a positive size; the camera keeps to 64 x 64");
     Input::SetMultiTouchEnabled(true);
-    // A small zoom-out from the lower-left corner that also applies the limits to the start view.
-    ScrollUpdate(-0.1f, {0, static_cast<float>(Input::State().screenHeight())});
+    // A small zoom-out from the lower-left corner that also applies the limits to the start view;
+    // a view restored from a save is kept as saved, only within the limits.
+    if (level.isGameLoaded) {
+        if (Camera* camera = CameraMain.Get()) MoveCameraPos(camera->transform().position());
+    } else {
+        ScrollUpdate(-0.1f, {0, static_cast<float>(Input::State().screenHeight())});
+    }
     isInit = true;
 }
 

@@ -359,6 +359,7 @@ void EngineLevel::Update() {
 
 void EngineLevel::FixedUpdate() {
     if (!Managers::isGameWork_cached || isFirstWave || isLevelEnd || status_ != ManagerStatus::Started) return;
+    ReplayGameLog();
     GamePlayCounter += 1;
     GamePlayTime += Time::fixedDeltaTime();
 }
@@ -392,5 +393,6 @@ void EngineLevel::DumpState(nlohmann::json& fields) const {
     for (const WaveStartRecord& r : WaveStartHistory) waves.push_back({{"wave", r.wave}, {"fixedStep", r.fixedStep}});
     fields["wavesStarted"] = waves;
     if (isLevelBroken) fields["LevelBrokenMessage"] = LevelBrokenMessage;
+    DumpSaveState(fields);
     DumpLevelFlow(fields);
 }

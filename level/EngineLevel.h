@@ -13,8 +13,13 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "level/GameLogBase.h"
+#include "level/LevelReplayHooks.h"
+#include "level/LevelSaveDocument.h"
+#include "level/LevelSaveHooks.h"
 #include "services/IAnalytics.h"
 
+class ButtonClickParam;
 class UnitEnemy;
 class WaveGenerator;
 class PathLevel;
@@ -344,6 +349,85 @@ public:
     std::string GetBlackHoleSpawnTemplate();
     // The explosion pool of a (unit kind, weapon kind) pair, as the effects return to it.
     std::list<Ref<ExplosionPool>>& ExplosionPoolFor(UNIT_TYPE unitType, WEAPON_TYPE weaponType);
+
+    // ---- per-wave save and continue ----
+    // The parts of a save that the shop, the strike manager and the tower manager fill.
+    LevelSaveHooks SaveHooks;
+    // Writes the save of a wave and its companions: the document, the record of the last saved
+    // wave, the date (dropping the dates of later waves) and the health. Throws when the settings
+    // store does not keep the document; then nothing else is written.
+    void SaveGame(const std::string& LevelName, int waveNumber);
+    // Rebuilds the level from a wave's save; true when it did. A save of another level or
+    // difficulty is deleted; one that does not read or fails the checks is kept under its key
+    // followed by ".broken"; both are logged and give false with nothing changed.
+    bool LoadGame(const std::string& LevelName, int waveNumber);
+    // The level as a save would hold it now (date and time of the clock included).
+    LevelSaveDocument MakeSaveDocument() const;
+    // Puts a checked save's values into the level, in the restore order, then its strikes and towers.
+    void RestoreSaveDocument(const LevelSaveDocument& save);
+    // The saved-waves panel: the template of one wave's row (SavedWaveButton) and the rows
+    // ButtonGameLoadWaveInit built, one per wave of the level.
+    std::string ButtonClickGameWaveTemplate = "ButtonClickGameWave";
+    std::vector<Ref<ButtonClickParam>> ButtonClickGameLoadWaveList;
+    // Refreshes the saved-waves panel's buttons from the store.
+    void UpdateUIButtonGameLoad();
+    // Opens the saved-waves panel when the load button is interactable; closes it.
+    void ButtonClick_GameLoad();
+    void ButtonClick_GameLoad_Back();
+    // Continues the level from a wave's save: sets the data manager's continue request, saves
+    // the player's records and reloads the level scene.
+    void ButtonClick_GameLoadWave(int waveNumber);
+    // Deletes a wave's save, its companions, its action log and, when it names that wave, the
+    // record of the last saved wave.
+    void ButtonClick_GameDeleteWave(int waveNumber);
+    // Set when the set-up rebuilt the level from a save: the camera's first fitting then keeps the
+    // saved view (only within the map's limits) instead of zooming it.
+    bool isGameLoaded = false;
+    // A saved-wave label: the language text of `key`, a blank and the value (the other way round
+    // in a right-to-left language).
+    std::string SavedWaveLabel(const char* key, const std::string& value) const;
+    // The settings-store key of the record of a level's last saved wave.
+    std::string LastWaveSaveGameKey(const std::string& LevelName) const;
+    // One entry per save written in this scene: the wave, the fixed step and the frame.
+    struct SaveGameRecord {
+        int wave;
+        int64_t fixedStep;
+        int64_t frame;
+    };
+    std::vector<SaveGameRecord> SaveGameHistory;
+    // The save's and the log's part of the state dump.
+    void DumpSaveState(nlohmann::json& fields) const;
+
+    // ---- action log and replay ----
+    // The replayed actions that the tower manager, the strike manager and the shop fill.
+    LevelReplayHooks ReplayHooks;
+    // The replay table: step counter → the entries stamped with it, in log order.
+    std::map<int, std::vector<GameLogBase>> Dictionary_GameLogGroupList;
+    void ToGameLog(const std::string& EventName, const std::string& EventStringValue, int EventIntValue,
+                   Vec2 EventVectorValue);
+    void ToGameLog(const std::string& EventName, const std::string& EventStringValue, int EventIntValue,
+                   Vec2 EventVectorValue1, Vec2 EventVectorValue2);
+    void ToGameLog(const std::string& EventName, const std::string& EventStringValue, float EventFloatValue,
+                   Vec2 EventVectorValue);
+    void ToGameLog(const std::string& EventName, int EventIntValue);
+    // Stores the log of the level so far under a wave's key, once: a stored log is never replaced.
+    void SaveGameLog(const std::string& sLevelName, int waveNumber);
+    // Replaces GameLogList with the lines of a wave's stored log.
+    void LoadGameLog(const std::string& sLevelName, int waveNumber);
+    // Builds the replay table from GameLogList; a line that is not an entry is logged and skipped.
+    void BuildGameLogGroups();
+    // Carries out the entries stamped with the current GamePlayCounter (the fixed step's replay).
+    void ReplayGameLog();
+    // Carries out one entry as the replay does.
+    void ReplayGameLogEntry(const GameLogBase& entry);
+    // The two switch buttons of the developer log (they work only with GameLogReplay on).
+    void ButtonClick_GameLog();
+    void ButtonClick_GameReplay();
+    // Writes (when absent) or deletes the level's ready-made saves and logs.
+    void ButtonClick_RestoreSaveReplay();
+    void ButtonClick_DeleteSaveReplay();
+    // Whether a tower stands at a logged point: the square of the distance below 1e-5 squared.
+    static bool IsReplayPointMatch(Vec2 a, Vec2 b);
 
     // ---- pause, options and game speed ----
     // The options panel's resume button: the options toggle.

@@ -35,45 +35,9 @@ Routine EngineLevel::QuitHeadlessRun() {
     Application::Quit();
 }
 
-void EngineLevel::AutoSave(bool isSave) {
-    (void)isSave;
-}
-
-bool EngineLevel::LoadGame(int waveNumber) {
-    DataManager* dm = Managers::dataManager.Get();
-    if (!dm) return false;
-    std::string key = dm->GetLevelSaveName(CurrentLevelName, waveNumber);
-    if (!SettingsStore::Current().HasKey(key)) {
-        Log::Error("level \"" + CurrentLevelName + "\": no saved wave under \"" + key + "\"");
-        return false;
-    }
-    Log::Error("level \"" + CurrentLevelName + "\": the saved wave \"" + key + "\" cannot be restored by this version");
-    return false;
-}
-
-void EngineLevel::ToGameLog(const std::string& EventName, const std::string& EventStringValue) {
-    DataManager* dm = Managers::dataManager.Get();
-    if (!dm || !dm->UserData.GameLog || isActionReplay) return;
-    nlohmann::json entry = {{"C", GamePlayCounter}, {"S", {EventName, EventStringValue}}};
-    GameLogList.push_back(entry.dump());
-}
-
-void EngineLevel::ToGameLog(const std::string& EventName, const std::string& EventStringValue, Vec2 EventVectorValue) {
-    DataManager* dm = Managers::dataManager.Get();
-    if (!dm || !dm->UserData.GameLog || isActionReplay) return;
-    nlohmann::json entry = {{"C", GamePlayCounter},
-                            {"S", {EventName, EventStringValue}},
-                            {"V", {{EventVectorValue.x, EventVectorValue.y}}}};
-    GameLogList.push_back(entry.dump());
-}
-
-void EngineLevel::ButtonGameLoadWaveInit() {}
-
 void EngineLevel::TowerGridInit() {}
 
 void EngineLevel::TowerMoneyChanged() {}
-
-void EngineLevel::LoadGameLogForReplay() {}
 
 void EngineLevel::PlayVoiceNextWave() {}
 

@@ -106,6 +106,7 @@ void EngineLevel::ButtonClick_OPTIONS() {
         HidePanelSetting();
         if (isTimeRunning()) ResumeTime(*this);
     }
+    UpdateUIButtonGameLoad();
     if (DataManager* dm = Managers::dataManager.Get()) dm->SaveAdsData();
     Managers::isGameWork();
 }

@@ -216,7 +216,7 @@ void LevelDisplay::Build(EngineLevel& level) {
     Entry entries[] = {
         {"Button_ResumeGame", &level.label_ResumeGame, 100, [l] { l->ButtonClick_OPTIONS(); }, &level.Button_ResumeGame},
         {"Button_RestartLevel", &level.label_RestartLevel, 20, [l] { l->ButtonClick_RestartLevel(); }, nullptr},
-        {"Button_LoadGame", &level.label_LoadGame, -60, [] {}, &level.Button_LoadGame},
+        {"Button_LoadGame", &level.label_LoadGame, -60, [l] { l->ButtonClick_GameLoad(); }, &level.Button_LoadGame},
         {"Button_ExitGame", &level.label_ExitGame, -140, [l] { l->ButtonClick_ExitGame(); }, nullptr},
     };
     for (Entry& e : entries) {
@@ -229,8 +229,6 @@ void LevelDisplay::Build(EngineLevel& level) {
                          TextAnchor::MiddleCenter);
         (*e.label)->raycastTarget = false;
     }
-    // Saved waves come with the per-wave save; until then the button takes no press.
-    level.Button_LoadGame->SetInteractable(false);
     options->gameObject()->SetActive(false);
 
     // The black cover, faded away by the set-up's last step.

@@ -435,10 +435,7 @@ void BuildLevelPanels(EngineLevel& level) {
             level.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 52}, {340, 54}, level.label_LoadGame, nullptr);
             Ref<EngineLevel> target = b.ref;
             level.Button_LoadGame->onClick.AddListener([target] {
-                if (EngineLevel* l = target.Get()) {
-                    if (GameObject* panel = l->PanelGameLoadWave.Get()) panel->SetActive(true);
-                    l->ButtonGameLoadWaveInit();
-                }
+                if (EngineLevel* l = target.Get()) l->ButtonClick_GameLoad();
             });
         }
         b.TextButton("Button_ExitGame", w, {0, -12}, {340, 54}, level.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);

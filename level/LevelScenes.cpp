@@ -25,10 +25,12 @@
 #include "level/EngineLevel.h"
 #include "level/EnemyTemplates.h"
 #include "level/LevelDescription.h"
+#include "level/LevelDeveloperPanel.h"
 #include "level/LevelDisplay.h"
 #include "level/LevelPanelsScene.h"
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
+#include "level/SavedWaveButton.h"
 #include "level/StandInFrontEndScenes.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
@@ -72,6 +74,7 @@ void RegisterLevelScenes() {
     RegisterCoreTemplates();
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
+    SavedWaveButton::Register();
     RegisterLevelCameraTemplates();
     // The enemies' painted sprites, their health bars and craters.
     EnemySprites::Register(Sprites::Library());
@@ -134,6 +137,7 @@ void BuildLevelScene(const std::string& key) {
     Templates::Instantiate("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
+    BuildLevelDeveloperPanel(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();
 }

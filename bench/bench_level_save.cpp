@@ -1,0 +1,91 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/DataManager.h"
+#include "core/Managers.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "engine/World.h"
+#include "engine/scene/Camera.h"
+#include "level/DataLevel.h"
+#include "level/EngineLevel.h"
+
+namespace {
+
+// A level between two waves, its settings store in memory. With `towers` and `strikes` the save
+// hooks hand over that many records, as the tower and strike managers will: the cost measured
+// is the save's own (document, digest, store), not the managers' walk of their objects.
+struct SavedLevel {
+    SettingsStore::ScopedCurrent store;
+    World world;
+    WorldScope scope{world};
+    EngineLevel* level = nullptr;
+
+    SavedLevel(int towers, int strikes) {
+        Log::SetQuiet(true);
+        world.BeginBuild();
+        auto* data = GameObject::Create("DataLevel")->AddComponent<DataLevel>();
+        level = GameObject::Create("EngineLevel")->AddComponent<EngineLevel>();
+        auto* dm = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        level->CameraMain = GameObject::Create("Main Camera")->AddComponent<Camera>();
+        world.EndBuild();
+        Managers::dataLevel = data;
+        Managers::engineLevel = level;
+        Managers::dataManager = dm;
+        level->CurrentLevelName = "Level 01";
+        level->AllWaves = 10;
+        level->CurrentWave = level->NextWave = 3;
+        level->SetMoney(1250);
+        level->SetHealth(17);
+        level->scores = 4200;
+        level->GamePlayCounter = 6000;
+        level->GamePlayTime = 120;
+
+        std::vector<TowerSaveRecord> towerRecords(towers);
+        for (int i = 0; i < towers; ++i) {
+            TowerSaveRecord& t = towerRecords[i];
+            t.name = i % 2 ? "MachineGun" : "Laser";
+            t.UpgradeStage = i % 6;
+            t.DamageLog = 1234.5f * i;
+            t.reloadCount = 0.125f;
+            t.SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR};
+            t.position = {i * 0.5f - 20, i * 0.25f - 10};
+            t.MountEulerAngles = 90.f;
+            t.angle = i * 3.6f;
+        }
+        std::vector<StrikeSaveRecord> strikeRecords(strikes);
+        for (int i = 0; i < strikes; ++i) strikeRecords[i] = {"Strike " + std::to_string(i), 12.5f, {{1, 0.5f}, {2, 0}}};
+        if (towers > 0) {
+            level->SaveHooks.GetTowers = [towerRecords] { return towerRecords; };
+            level->SaveHooks.RestoreTower = [](const TowerSaveRecord& t) { return !t.name.empty(); };
+        }
+        if (strikes > 0) {
+            level->SaveHooks.GetStrikes = [strikeRecords] { return strikeRecords; };
+            level->SaveHooks.RestoreStrike = [](const StrikeSaveRecord& s) { return !s.name.empty(); };
+        }
+    }
+};
+
+void BM_SaveWave(benchmark::State& state) {
+    SavedLevel saved(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) saved.level->SaveGame("Level 01", 3);
+    state.SetLabel("target: under 5 ms");
+}
+BENCHMARK(BM_SaveWave)->ArgNames({"towers", "strikes"})->Args({0, 0})->Args({100, 20})->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreWave(benchmark::State& state) {
+    SavedLevel saved(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    saved.level->SaveGame("Level 01", 3);
+    for (auto _ : state) {
+        bool restored = saved.level->LoadGame("Level 01", 3);
+        benchmark::DoNotOptimize(restored);
+        if (!restored) state.SkipWithError("the save did not restore");
+    }
+    state.SetLabel("target: under 5 ms");
+}
+BENCHMARK(BM_RestoreWave)->ArgNames({"towers", "strikes"})->Args({0, 0})->Args({100, 20})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
