@@ -13,6 +13,7 @@
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "level/CameraBounds.h"
 #include "level/EngineLevel.h"
@@ -91,20 +92,31 @@ void DragObject::Update() {
     if (isInit && MapControlsAllowed()) MovementCamera();
 }
 
+bool DragObject::MapTakesPress(Vec2 position, RaycastResult& hit) {
+    EventSystem* events = EventSystem::current();
+    if (!events) return true;
+    events->ProcessInput();
+    for (const RaycastResult& r : events->RaycastAll(position)) {
+        const Canvas* canvas = r.canvas.Get();
+        // A press on the display's panels and buttons belongs to them, not to the map.
+        if (!canvas || canvas->renderMode != Canvas::RenderMode::WorldSpace) return false;
+        if (!hit.IsValid()) hit = r;
+    }
+    return true;
+}
+
 void DragObject::PointerFrame(int pointerId, Vec2 position, bool pressed, bool released, bool isTouch) {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) {
         if (!pressed || released) return;
-        // A press on a panel or a button belongs to the user interface, not to the map.
-        if (EventSystem* events = EventSystem::current()) {
-            events->ProcessInput();
-            if (events->IsPointerOverGameObject(pointerId)) return;
-        }
+        RaycastResult onMap;
+        if (!MapTakesPress(position, onMap)) return;
         it = pointers_.emplace(pointerId, MapPointer{position, position, false}).first;
         PointerEventData data;
         data.pointerId = pointerId;
         data.isTouch = isTouch;
         data.position = data.pressPosition = position;
+        data.pointerPressRaycast = data.pointerCurrentRaycast = onMap;
         OnPointerDown(data);
         return;
     }
@@ -139,7 +151,8 @@ void DragObject::OnPointerDown(PointerEventData& eventData) {
         isPress = true;
         PointerDragId = eventData.pointerId;
     }
-    // The tower manager's panel and selection close here once the tower manager has them.
+    // The tower manager's panel and selection close here, for a press on the bare map (no
+    // pointerPressRaycast: a tower's tap area selects its tower itself), once the manager has them.
 }
 
 void DragObject::OnDrag(PointerEventData& eventData) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 
+#include "core/EngineDefine.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -11,11 +12,12 @@ class Camera;
 
 // Pans the level camera when the player drags a finger or the mouse over the map, and moves it
 // with the keys (W, A, S, D or the arrows; Shift for larger steps), inside the map's limits.
-// A pointer that goes down over the user interface does not pan.
+// A pointer that goes down on the display's panels does not pan; one that goes down on something
+// in the world (a tower's tap area) does, and its release clears isDrag.
 class DragObject : public Component {
 public:
     // World units per pixel of drag on a screen up to 800 pixels wide.
-    static constexpr float PanFactor = 0.06f;
+    static constexpr float PanFactor = EngineDefine::speedTouche;
     static constexpr float ReferenceScreenWidth = 800;
     // World units per frame of a held key, and with Shift.
     static constexpr float KeyStep = 0.5f;
@@ -60,5 +62,8 @@ private:
         bool dragging = false;
     };
     void PointerFrame(int pointerId, Vec2 position, bool pressed, bool released, bool isTouch);
+    // Whether a press at a screen point is the map's: nothing of the display under it. `hit` is
+    // the topmost thing of the world there (a tower's tap area), if any.
+    static bool MapTakesPress(Vec2 position, RaycastResult& hit);
     std::map<int, MapPointer> pointers_;
 };

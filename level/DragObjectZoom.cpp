@@ -63,10 +63,11 @@ Routine DragObjectZoom::Init() {
     EngineLevel& level = *Managers::engineLevel;
     CameraMain = level.CameraMain;
     bool valid = true;
-    MapSize = CameraBounds::UsableMapSize(level.GetMapSize(), valid);
+    const Vec2 given = level.GetMapSize();
+    MapSize = CameraBounds::UsableMapSize(given, valid);
     if (!valid)
-        Log::Error("level \"" + level.CurrentLevelName + "\": map size " + std::to_string(level.GetMapSize().x) + " x " +
-                   std::to_string(level.GetMapSize().y) + " is not a positive size; the camera keeps to 64 x 64");
+        Log::Error("level \"" + level.CurrentLevelName + "\": map size " + std::to_string(given.x) + " x " +
+                   std::to_string(given.y) + " is not a positive size; the camera keeps to 64 x 64");
     Input::SetMultiTouchEnabled(true);
     // A small zoom-out from the lower-left corner that also applies the limits to the start view;
     // a view restored from a save is kept as saved, only within the limits.

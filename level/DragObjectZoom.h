@@ -1,4 +1,5 @@
 #pragma once
+#include "core/EngineDefine.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -13,7 +14,7 @@ public:
     // Size units per wheel unit of the "Mouse ScrollWheel" axis (0.1 a notch).
     static constexpr float WheelStep = 10;
     // The rate at which the size follows its target, per second of real time.
-    static constexpr float SizeSmoothing = 25;
+    static constexpr float SizeSmoothing = EngineDefine::speedToucheZoom;
     // The smallest size on maps at least 20 units high (see CameraBounds::MinSize).
     static constexpr float min_CameraZoom = 10;
 

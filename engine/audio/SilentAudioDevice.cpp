@@ -25,16 +25,16 @@ std::shared_ptr<AudioClip> SilentAudioDevice::Decode(const std::string& file, co
         }
         return std::make_shared<AudioClip>(name, file, info->frequency, info->channels, info->samples);
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec audioSpec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) {
+    if (!SDL_LoadWAV(file.c_str(), &audioSpec, &buffer, &bytes)) {
         Log::Error("audio clip \"" + file + "\": not a WAV or OGG file that can be read (" + SDL_GetError() +
                    "); not loaded");
         return nullptr;
     }
     SDL_FreeWAV(buffer);
-    int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    int frameBytes = int(SDL_AUDIO_BITSIZE(audioSpec.format) / 8) * audioSpec.channels;
     int64_t frames = frameBytes > 0 ? int64_t(bytes) / frameBytes : 0;
-    return std::make_shared<AudioClip>(name, file, spec.freq, spec.channels, frames);
+    return std::make_shared<AudioClip>(name, file, audioSpec.freq, audioSpec.channels, frames);
 }

@@ -37,15 +37,15 @@ struct Clip {
 Clip Load(const std::string& resourcePath) {
     Clip clip;
     std::string file = (AudioDir / (resourcePath + ".wav")).string();
-    SDL_AudioSpec spec;
+    SDL_AudioSpec audioSpec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) return clip;
+    if (!SDL_LoadWAV(file.c_str(), &audioSpec, &data, &length)) return clip;
     clip.loaded = true;
-    clip.rate = spec.freq;
-    clip.channels = spec.channels;
-    clip.format = spec.format;
-    if (spec.format == AUDIO_S16LSB && spec.channels == 1) {
+    clip.rate = audioSpec.freq;
+    clip.channels = audioSpec.channels;
+    clip.format = audioSpec.format;
+    if (audioSpec.format == AUDIO_S16LSB && audioSpec.channels == 1) {
         const auto* pcm = reinterpret_cast<const int16_t*>(data);
         for (Uint32 i = 0; i < length / 2; ++i) clip.samples.push_back(pcm[i] / 32768.0f);
     }

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/scene/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "level/CameraEffectSnake.h"
 #include "level/CameraLevel.h"
@@ -32,6 +33,9 @@ struct CameraLevelTest : LevelSceneTest {
             auto due = std::move(pending);
             pending.clear();
             for (auto& event : due) event(input);
+            // World canvases (a tower's tap area) take pointers through the main camera, as in the game.
+            if (EventSystem* events = EventSystem::ForWorld(world); events && !events->worldView.IsSet())
+                events->worldView = Camera::MainWorldView();
         });
         UiSystem::Install(world);
     }

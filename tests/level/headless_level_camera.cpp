@@ -3,7 +3,11 @@
 #include "tests/level/CameraFixture.h"
 
 #include "core/EngineShop.h"
+#include "core/EngineTower.h"
+#include "engine/Templates.h"
 #include "engine/ui/EventSystem.h"
+#include "towers/Tower.h"
+#include "towers/TowerTemplates.h"
 
 namespace {
 
@@ -243,4 +247,39 @@ TEST_F(CameraLevelTest, TheStartViewIsFittedIntoTheMap) {
     EXPECT_FLOAT_EQ(CameraPosition().x, 0);
     float hh = (23 - 2 * camera()->orthographicSize) / 2;
     EXPECT_LE(std::fabs(CameraPosition().y), hh + 1e-5f);
+}
+
+TEST_F(CameraLevelTest, AMapWithoutAreaIsLoggedAndTheCameraKeepsToTheDefaultMap) {
+    Log::SetQuiet(true);
+    int errors = Log::ErrorCount();
+    StartCameraLevel("Flat Map", {40, 0}, {0, 0}, 10);
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    EXPECT_NE(Log::LastError().find("map size 40.000000 x 0.000000"), std::string::npos) << Log::LastError();
+    EXPECT_EQ(drag()->MapSize, Vec2(64, 64));
+    EXPECT_EQ(zoom()->MapSize, Vec2(64, 64));
+    EXPECT_GE(camera()->orthographicSize, 10) << "a usable size, not half of nothing";
+    Drag(*this, 0, kMapPoint, {-20, 0}, 1);
+    EXPECT_GT(CameraPosition().x, 0);
+}
+
+TEST_F(CameraLevelTest, ADragThatStartsOnATowerPansTheMapAndItsReleaseFreesTheTapAreas) {
+    RegisterTowerKinds();
+    StartLevel01();
+    GameObject* object = Templates::Instantiate("TOWER_MACHINE_GUN", {2, 0});
+    ASSERT_NE(object, nullptr);
+    Tower* tower = object->GetComponent<Tower>();
+    tower->UnitName = "TOWER_MACHINE_GUN";
+    tower->Init();
+    Managers::engineTower->TowerCreateHandler(tower, false);
+    Frames(2);
+    const Vec2 onTower = camera()->WorldToScreenPoint({2, 0});
+    ASSERT_FALSE(EventSystem::current()->RaycastAll(onTower).empty()) << "the tower's tap area is under the finger";
+
+    Frame([=](InputState& in) { in.TouchDown(0, onTower); });
+    EXPECT_EQ(Managers::engineTower->selectedTower.Get(), tower) << "the press selects the tower";
+    for (int i = 1; i <= 2; ++i) Frame([=](InputState& in) { in.TouchMove(0, onTower + Vec2{-20.f * i, 0}); });
+    EXPECT_TRUE(DragObject::isDrag) << "the tap area saw the drag";
+    EXPECT_NEAR(CameraPosition().x, 1.5f, 1e-4f) << "and the map pans";
+    Frame([](InputState& in) { in.TouchUp(0); });
+    EXPECT_FALSE(DragObject::isDrag) << "the map's release lets the tap areas take pointers again";
 }

@@ -119,7 +119,8 @@ TEST(DragObjectZoom, ThePinchTargetKeepsToTheSizeRange) {
              Case{"a low map, out: half its height", 8, 200, 100, kWide, {40, 16}, false, 8},
          }) {
         SCOPED_TRACE(c.what);
-        float target = DragObjectZoom::PinchTarget(c.sizeFirst, c.distanceFirst, c.distance, c.aspect, c.map, c.maxScale);
+        float target =
+            DragObjectZoom::PinchTarget(c.sizeFirst, c.distanceFirst, c.distance, c.aspect, c.map, c.maxScale);
         EXPECT_NEAR(target, c.target, 1e-4f);
         EXPECT_LE(target, CameraBounds::MaxSize(c.map) + 1e-5f);
     }
