@@ -202,35 +202,6 @@ void LevelDisplay::Build(EngineLevel& level) {
         *fpsLabels[i] = Label(Box(fpsNames[i], fps->transform(), {1, 1}, {1, 1}, {0, -24.f * i}, {150, 24}), 18, kWhite,
                               TextAnchor::MiddleRight, false);
 
-    // The options panel: opened by the options button and by a defeat.
-    RectTransform* options = Box("Panel_Options", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 330});
-    Picture(options, "", Color(0.08f, 0.1f, 0.13f, 0.9f));
-    level.Panel_Options = options->gameObject();
-    struct Entry {
-        const char* name;
-        Ref<Text>* label;
-        float y;
-        std::function<void()> onClick;
-        Ref<Button>* button;
-    };
-    Entry entries[] = {
-        {"Button_ResumeGame", &level.label_ResumeGame, 100, [l] { l->ButtonClick_OPTIONS(); }, &level.Button_ResumeGame},
-        {"Button_RestartLevel", &level.label_RestartLevel, 20, [l] { l->ButtonClick_RestartLevel(); }, nullptr},
-        {"Button_LoadGame", &level.label_LoadGame, -60, [l] { l->ButtonClick_GameLoad(); }, &level.Button_LoadGame},
-        {"Button_ExitGame", &level.label_ExitGame, -140, [l] { l->ButtonClick_ExitGame(); }, nullptr},
-    };
-    for (Entry& e : entries) {
-        RectTransform* rt = Box(e.name, options->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, e.y}, {340, 62});
-        Picture(rt, "", Color(0.22f, 0.4f, 0.6f, 1));
-        auto* button = rt->gameObject()->AddComponent<Button>();
-        button->onClick.AddListener(e.onClick);
-        if (e.button) *e.button = button;
-        *e.label = Label(Box("label", rt->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 56}), 26, kWhite,
-                         TextAnchor::MiddleCenter);
-        (*e.label)->raycastTarget = false;
-    }
-    options->gameObject()->SetActive(false);
-
     // The black cover, faded away by the set-up's last step.
     RectTransform* black = Stretch("ImageBlackBackground", root, {0, 0}, {1, 1});
     level.ImageBlackBackground = Picture(black, "", Color::Black());

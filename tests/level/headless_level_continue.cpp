@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/SettingsStore.h"
+#include "level/LevelSaveDocument.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -107,4 +109,39 @@ TEST(LevelContinueRun, AContinueWithoutItsSaveStartsTheLevelFromItsFirstWave) {
         EXPECT_EQ(refused.exitCode, 2);
         EXPECT_NE(refused.output.find("--continue-wave"), std::string::npos) << refused.output;
     }
+}
+
+TEST(LevelContinueRun, ThePlayerDeletesASaveAndContinuesFromAnotherInTheSavedWavesPanel) {
+    TempDir dir;
+    const std::string profile = (dir / "profile").string();
+    RunLevel("Level 04", profile, (dir / "first.json").string(), "--input \"" + kScript + "\" --frames 100000");
+    const std::string key2 = "Save Game Level 04 medium Wave 002.xml", key3 = "Save Game Level 04 medium Wave 003.xml";
+    LevelSaveDocument saved;
+    {
+        SettingsStore store(dir / "profile" / "settings.db");
+        ASSERT_TRUE(store.HasKey(key3)) << "the play reached wave 3 with the map clear";
+        std::string error;
+        ASSERT_EQ(LevelSaveDocument::Read(store.GetString(key2), saved, error), LevelSaveDocument::ReadResult::Read)
+            << error;
+        EXPECT_EQ(store.GetString(key2 + ".health"), std::to_string(saved.health));
+    }
+
+    // Options, load game, the delete button of wave 3, then the row of wave 2.
+    std::string output = RunLevel("Level 04", profile, (dir / "second.json").string(),
+                                  "--input \"" + std::string(TD_TEST_DATA_DIR) + "/level04-saved-waves-panel.jsonl\" --frames 400");
+    EXPECT_NE(output.find(key2 + "\" restored"), std::string::npos) << output;
+    nlohmann::json second = ReadJsonFile(dir / "second.json");
+    const nlohmann::json& f = LevelFields(second);
+    EXPECT_EQ(f["status"], "Started");
+    EXPECT_EQ(f["NextWave"], 2);
+    EXPECT_TRUE(f["isPause"].get<bool>());
+    EXPECT_EQ(f["money"], saved.money);
+    EXPECT_EQ(f["health"], saved.health);
+    EXPECT_EQ(f["camera"]["size"].get<float>(), saved.cameraSize);
+
+    SettingsStore store(dir / "profile" / "settings.db");
+    EXPECT_FALSE(store.HasKey(key3)) << "deleted in the panel";
+    EXPECT_FALSE(store.HasKey(key3 + ".datetime"));
+    EXPECT_FALSE(store.HasKey("Save Game Level 04 medium.xml.lastwavesavegame")) << "it named the deleted wave";
+    EXPECT_TRUE(store.HasKey(key2));
 }

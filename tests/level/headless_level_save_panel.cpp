@@ -94,7 +94,7 @@ TEST_F(SavedWavesPanelTest, TheLoadButtonOpensThePanelWhoseDeleteButtonsRemoveSa
     EngineLevel* l = level();
     ASSERT_TRUE(l->Button_LoadGame);
     l->ButtonClick_OPTIONS();
-    l->Button_LoadGame->onClick.Invoke();
+    l->Button_LoadGame->Press();
     EXPECT_TRUE(l->PanelGameLoadWave->activeSelf()) << "the options panel's load button opens it";
     l->ButtonClick_GameLoad_Back();
     EXPECT_FALSE(l->PanelGameLoadWave->activeSelf());
