@@ -9,7 +9,6 @@
 
 #include "core/DataManager.h"
 #include "core/EngineAudio.h"
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -21,6 +20,7 @@
 #include "level/EnemyTemplates.h"
 #include "level/EngineLevel.h"
 #include "level/UnitEnemy.h"
+#include "towers/EngineTower.h"
 #include "towers/Tower.h"
 #include "towers/TowerTemplates.h"
 

@@ -8,7 +8,6 @@
 
 #include "core/DataManager.h"
 #include "core/EngineStrike.h"
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
 #include "engine/Application.h"
@@ -27,6 +26,7 @@
 #include "level/DataLevel.h"
 #include "level/PathLevel.h"
 #include "services/Services.h"
+#include "towers/EngineTower.h"
 
 bool Managers::isGameWork() {
     EngineLevel* level = engineLevel.Get();

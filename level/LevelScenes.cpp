@@ -8,7 +8,6 @@
 #include "core/EngineAudio.h"
 #include "core/EngineShop.h"
 #include "core/EngineStrike.h"
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -34,6 +33,7 @@
 #include "level/StandInFrontEndScenes.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
+#include "towers/EngineTower.h"
 
 namespace {
 

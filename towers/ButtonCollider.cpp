@@ -1,11 +1,11 @@
 #include "towers/ButtonCollider.h"
 
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "engine/Time.h"
 #include "level/DragObject.h"
 #include "level/EngineLevel.h"
 #include "level/UnitEnemy.h"
+#include "towers/EngineTower.h"
 #include "towers/Tower.h"
 
 void ButtonCollider::InitTower(Tower* towerValue) {

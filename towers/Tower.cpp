@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "core/TowerDataCheck.h"
 #include "engine/Format.h"
@@ -28,6 +27,7 @@
 #include "level/UnitEnemy.h"
 #include "towers/ButtonCollider.h"
 #include "towers/CanvasTower.h"
+#include "towers/EngineTower.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Tower hell fire: the reload, the ready state and the burst, with the ring and the runes.
 #include <algorithm>
 
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/ui/UiImage.h"
 #include "towers/CanvasTower.h"
+#include "towers/EngineTower.h"
 #include "towers/Tower.h"
 
 namespace {

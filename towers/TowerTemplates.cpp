@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/EngineAudio.h"
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "core/TowerDataCheck.h"
 #include "engine/GameObject.h"
@@ -304,67 +303,6 @@ void BuildSmoke(GameObject& root) {
     root.AddComponent<EffectLifetime>()->lifeTime = 2.5f;
 }
 
-// ---- the tower side of the manager ----
-
-void FinishPlacement(EngineTower& manager, Tower& tower, bool isShowRadar) {
-    (void)manager;
-    if (!tower.isLoadedGame) {
-        if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playSound(audio->SOUND_PLACEMENT);
-        if (EngineLevel* level = Managers::engineLevel.Get())
-            level->AddMoney(-static_cast<int>(tower.CurrentValue("Price")));
-        tower.InitAfter(UnitStatus::Working);
-        tower.SetUpgradeTower();
-    }
-    if (isShowRadar) {
-        tower.ShowBaseRadius();
-        tower.ShowRadius();
-    } else {
-        tower.HideRadius();
-        tower.HideBaseRadius();
-    }
-}
-
-void SelectTower(EngineTower& manager, Tower& tower) {
-    EngineLevel* level = Managers::engineLevel.Get();
-    Tower* old = manager.selectedTower.Get();
-    if (old && old != &tower) {
-        if (!(level && level->isPause)) old->HideBaseRadius();
-        old->HideRadius();
-    }
-    manager.selectedTower = &tower;
-    tower.ShowBaseRadius();
-    tower.ShowRadius();
-    if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playSound(audio->SOUND_BUTTON_TOWER_SELECTED);
-}
-
-bool ReadyForHellFire(Tower& tower) {
-    return tower.StatusHellFire == HELLFIRE_STATUS::AVAILABLE && !tower.isStartHellFire &&
-           tower.status() == UnitStatus::Working;
-}
-
-void HellFire(EngineTower& manager, const std::string& towerName, bool group) {
-    EngineAudio* audio = Managers::engineAudio.Get();
-    if (!group) {
-        Tower* tower = manager.selectedTower.Get();
-        if (!tower || tower->StatusHellFire != HELLFIRE_STATUS::AVAILABLE || tower->isStartHellFire) return;
-        if (EngineLevel* level = Managers::engineLevel.Get(); level && manager.status() == ManagerStatus::Started)
-            level->ToGameLog("hellfire", tower->UnitName, tower->VirtualPosition);
-        tower->TowerHellFire();
-        if (audio) audio->playVoice(audio->VOICE_HELLFIRE);
-        return;
-    }
-    bool fired = false;
-    std::vector<Tower*> towers;
-    for (const auto& [name, unit] : manager.Dictionary_RuntimeTower)
-        if (Tower* t = unit->_Tower(); t && t->UnitName == towerName) towers.push_back(t);
-    for (Tower* t : towers)
-        if (t->CheckCurrentTarget() && ReadyForHellFire(*t)) {
-            t->TowerHellFire();
-            fired = true;
-        }
-    if (fired && audio) audio->playVoice(audio->VOICE_HELLFIRE);
-}
-
 }  // namespace
 
 void RegisterTowerKinds() {
@@ -378,7 +316,4 @@ void RegisterTowerKinds() {
     TowerDataCheck::SetKindValues("TOWER_MACHINE_GUN", {"Power", "ArmorDestructionForce"});
     TowerDataCheck::SetKindValues("TOWER_LAZER", {"Power", "ArmorDestructionForce"});
     UnitEnemy::CreditTowerDamage = [](Tower& tower, float dealt) { tower.SetDamageLog(tower.DamageLog() + dealt); };
-    EngineTower::towerCalls.placed = FinishPlacement;
-    EngineTower::towerCalls.selected = SelectTower;
-    EngineTower::towerCalls.hellFire = HellFire;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/EngineAudio.h"
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "core/TowerPriceTable.h"
 #include "engine/GameObject.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/UiImage.h"
 #include "level/EngineLevel.h"
 #include "towers/CanvasTower.h"
+#include "towers/EngineTower.h"
 #include "towers/Tower.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "core/EngineAudio.h"
 #include "core/EngineShop.h"
 #include "core/EngineStrike.h"
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
@@ -17,6 +16,7 @@
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
 #include "level/EnemyTemplates.h"
+#include "towers/EngineTower.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "core/EngineAudio.h"
 #include "core/EngineShop.h"
 #include "core/EngineStrike.h"
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
 #include "engine/GameObject.h"
@@ -32,6 +31,7 @@
 #include "level/UnitEnemy.h"
 #include "level/WaveGenerator.h"
 #include "services/Services.h"
+#include "towers/EngineTower.h"
 
 // A web fetch that answers from a table, or never when told to hang; it reaches no network.
 class FakeWebFetch : public IWebFetch {

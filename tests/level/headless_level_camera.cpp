@@ -3,9 +3,9 @@
 #include "tests/level/CameraFixture.h"
 
 #include "core/EngineShop.h"
-#include "core/EngineTower.h"
 #include "engine/Templates.h"
 #include "engine/ui/EventSystem.h"
+#include "towers/EngineTower.h"
 #include "towers/Tower.h"
 #include "towers/TowerTemplates.h"
 

@@ -8,7 +8,6 @@
 
 #include "core/DataManager.h"
 #include "core/EngineAudio.h"
-#include "core/EngineTower.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -20,6 +19,7 @@
 #include "level/EnemyTemplates.h"
 #include "level/EngineLevel.h"
 #include "level/UnitEnemy.h"
+#include "towers/EngineTower.h"
 #include "towers/Tower.h"
 #include "towers/TowerTemplates.h"
 

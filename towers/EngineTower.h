@@ -65,18 +65,6 @@ public:
     // Hell fire of the selected tower when it is ready.
     void ButtonClick_HellFire();
 
-    // What the manager does to a tower with the tower's own operations; the tower code sets
-    // these when it registers its kinds (the manager knows towers only by them).
-    struct TowerCalls {
-        // The part of TowerCreateHandler after the registry: charge, finish, construction, circles.
-        void (*placed)(EngineTower& manager, Tower& tower, bool isShowRadar);
-        // Selecting a tower by a tap.
-        void (*selected)(EngineTower& manager, Tower& tower);
-        // Hell fire of the selected tower, or (group true) of every tower of its kind.
-        void (*hellFire)(EngineTower& manager, const std::string& towerName, bool group);
-    };
-    static inline TowerCalls towerCalls{};
-
     void OnDestroy() override;
 
 private:

@@ -1,11 +1,15 @@
-#include "core/EngineTower.h"
+#include "towers/EngineTower.h"
+
+#include <vector>
 
 #include "core/DataManager.h"
+#include "core/EngineAudio.h"
 #include "core/Managers.h"
 #include "core/TowerDataCheck.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "level/EngineLevel.h"
+#include "towers/Tower.h"
 
 void EngineTower::BindToRegistry() {
     Managers::engineTower = this;
@@ -50,7 +54,22 @@ void EngineTower::TowerCreateHandler(IUnitBase* unitItem, bool isShowRadar) {
     object->SetName(uniqueName);
     Dictionary_RuntimeTower.Remove(uniqueName);
     Dictionary_RuntimeTower.Add(uniqueName, unitItem);
-    if (Tower* tower = unitItem->_Tower(); tower && towerCalls.placed) towerCalls.placed(*this, *tower, isShowRadar);
+    Tower* tower = unitItem->_Tower();
+    if (!tower) return;
+    if (!tower->isLoadedGame) {
+        if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playSound(audio->SOUND_PLACEMENT);
+        if (EngineLevel* level = Managers::engineLevel.Get())
+            level->AddMoney(-static_cast<int>(tower->CurrentValue("Price")));
+        tower->InitAfter(UnitStatus::Working);
+        tower->SetUpgradeTower();
+    }
+    if (isShowRadar) {
+        tower->ShowBaseRadius();
+        tower->ShowRadius();
+    } else {
+        tower->HideRadius();
+        tower->HideBaseRadius();
+    }
 }
 
 void EngineTower::TowerRemoveHandler(IUnitBase* unitItem) {
@@ -62,7 +81,17 @@ void EngineTower::TowerRemoveHandler(IUnitBase* unitItem) {
 void EngineTower::TowerButtonClickHandler(IUnitBase* towerItem) {
     EngineLevel* level = Managers::engineLevel.Get();
     if (!towerItem || (level && (level->isGameOver || level->isOptions))) return;
-    if (Tower* tower = towerItem->_Tower(); tower && towerCalls.selected) towerCalls.selected(*this, *tower);
+    Tower* tower = towerItem->_Tower();
+    if (!tower) return;
+    Tower* old = selectedTower.Get();
+    if (old && old != tower) {
+        if (!(level && level->isPause)) old->HideBaseRadius();
+        old->HideRadius();
+    }
+    selectedTower = tower;
+    tower->ShowBaseRadius();
+    tower->ShowRadius();
+    if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playSound(audio->SOUND_BUTTON_TOWER_SELECTED);
 }
 
 void EngineTower::TowerUpgradeCompleteHandler(IUnitBase* towerItem) {
@@ -74,11 +103,28 @@ void EngineTower::TowerHellFireStatusHandler(IUnitBase* towerItem) {
 }
 
 void EngineTower::GlobalHellFire(const std::string& towerName) {
-    if (towerCalls.hellFire) towerCalls.hellFire(*this, towerName, true);
+    // Collected first: a tower's hell fire may change the registry.
+    std::vector<Tower*> towers;
+    for (const auto& [name, unit] : Dictionary_RuntimeTower)
+        if (Tower* t = unit->_Tower(); t && t->UnitName == towerName) towers.push_back(t);
+    bool fired = false;
+    for (Tower* t : towers)
+        if (t->CheckCurrentTarget() && t->StatusHellFire == HELLFIRE_STATUS::AVAILABLE && !t->isStartHellFire &&
+            t->status() == UnitStatus::Working) {
+            t->TowerHellFire();
+            fired = true;
+        }
+    EngineAudio* audio = Managers::engineAudio.Get();
+    if (fired && audio) audio->playVoice(audio->VOICE_HELLFIRE);
 }
 
 void EngineTower::ButtonClick_HellFire() {
-    if (towerCalls.hellFire) towerCalls.hellFire(*this, "", false);
+    Tower* tower = selectedTower.Get();
+    if (!tower || tower->StatusHellFire != HELLFIRE_STATUS::AVAILABLE || tower->isStartHellFire) return;
+    if (EngineLevel* level = Managers::engineLevel.Get(); level && status_ == ManagerStatus::Started)
+        level->ToGameLog("hellfire", tower->UnitName, tower->VirtualPosition);
+    tower->TowerHellFire();
+    if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playVoice(audio->VOICE_HELLFIRE);
 }
 
 void EngineTower::OnDestroy() {
