@@ -44,6 +44,7 @@ const std::vector<std::string>& EnemySprites::Names() {
 
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpritePainter.h"
 
 namespace {
 
@@ -54,58 +55,12 @@ const Color kGlass{0.45f, 0.62f, 0.7f, 1};
 const Color kMark{0.72f, 0.12f, 0.1f, 1};
 
 Color Shade(Color c, float f) {
-    return {Mathf::Clamp01(c.r * f), Mathf::Clamp01(c.g * f), Mathf::Clamp01(c.b * f), c.a};
+    return SpritePainter::Shade(c, f);
 }
 
-// A painter over a picture of w × h world units, in world units with the origin at its centre
-// and y up.
-struct Sheet {
-    float w, h;
-    Painter painter;
-    Sheet(float width, float height)
-        : w(width), h(height), painter(int(std::ceil(width * kPixelsPerUnit)), int(std::ceil(height * kPixelsPerUnit))) {}
-
-    Vec2 P(float x, float y) const { return {(x + w / 2) * kPixelsPerUnit, (h / 2 - y) * kPixelsPerUnit}; }
-    float L(float v) const { return v * kPixelsPerUnit; }
-
-    // A body part: filled with a light-to-dark gradient from front to back, outlined.
-    void Body(const Shape& s, Color c, Vec2 top, Vec2 bottom) {
-        painter.Fill(s, Paint::Linear(P(top.x, top.y), P(bottom.x, bottom.y), Shade(c, 1.15f), Shade(c, 0.8f)));
-        painter.Outline(s, 1.6f, kOutline);
-    }
-    Shape Box(float cx, float cy, float bw, float bh, float r) const {
-        Vec2 tl = P(cx - bw / 2, cy + bh / 2);
-        return Shape::RoundedRect({tl.x, tl.y, L(bw), L(bh)}, L(r));
-    }
-    void Rect(float cx, float cy, float bw, float bh, float r, Color c, bool outline = true) {
-        Shape s = Box(cx, cy, bw, bh, r);
-        if (outline) Body(s, c, {cx, cy + bh / 2}, {cx, cy - bh / 2});
-        else painter.Fill(s, c);
-    }
-    void Circle(float cx, float cy, float r, Color c, bool outline = true) {
-        Shape s = Shape::Circle(P(cx, cy), L(r));
-        if (outline) {
-            painter.Fill(s, Paint::Radial(P(cx - r * 0.3f, cy + r * 0.3f), L(r * 1.3f), Shade(c, 1.2f), Shade(c, 0.75f)));
-            painter.Outline(s, 1.6f, kOutline);
-        } else {
-            painter.Fill(s, c);
-        }
-    }
-    void Poly(std::vector<Vec2> points, Color c, bool outline = true) {
-        float top = -1e9f, bottom = 1e9f;
-        for (Vec2& p : points) {
-            top = std::max(top, p.y);
-            bottom = std::min(bottom, p.y);
-            p = P(p.x, p.y);
-        }
-        Shape s = Shape::Polygon(points);
-        if (outline) Body(s, c, {0, top}, {0, bottom});
-        else painter.Fill(s, c);
-    }
-    void Line(float x0, float y0, float x1, float y1, float width, Color c) {
-        painter.Fill(Shape::Line(P(x0, y0), P(x1, y1), L(width)), c);
-    }
-    Image Done() { return painter.Finish(); }
+// A painter over a picture of w × h world units in the enemies' scale and outline.
+struct Sheet : SpritePainter {
+    Sheet(float width, float height) : SpritePainter(width, height, kPixelsPerUnit, kOutline) {}
 };
 
 // ---- soldiers ----

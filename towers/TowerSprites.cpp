@@ -5,6 +5,7 @@
 
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpritePainter.h"
 
 namespace {
 
@@ -19,57 +20,17 @@ const std::vector<std::string> kKinds = {"TOWER_MACHINE_GUN",  "TOWER_NITROGEN",
                                          "TOWER_HOWITZER",     "TOWER_TORNADO",  "TOWER_COMMAND_POST"};
 
 Color Shade(Color c, float f) {
-    return {Mathf::Clamp01(c.r * f), Mathf::Clamp01(c.g * f), Mathf::Clamp01(c.b * f), c.a};
+    return SpritePainter::Shade(c, f);
 }
 
-// A painter over w × h world units, origin at the centre, y up.
-struct Sheet {
-    float w, h;
-    Painter painter;
-    Sheet(float width, float height)
-        : w(width), h(height), painter(int(std::ceil(width * kPixelsPerUnit)), int(std::ceil(height * kPixelsPerUnit))) {}
+// The tower painter: the shared sprite painter with the towers' own parts.
+struct Sheet : SpritePainter {
+    Sheet(float width, float height) : SpritePainter(width, height, kPixelsPerUnit, kOutline) {}
 
-    Vec2 P(float x, float y) const { return {(x + w / 2) * kPixelsPerUnit, (h / 2 - y) * kPixelsPerUnit}; }
-    float L(float v) const { return v * kPixelsPerUnit; }
-
-    void Body(const Shape& s, Color c, Vec2 top, Vec2 bottom) {
-        painter.Fill(s, Paint::Linear(P(top.x, top.y), P(bottom.x, bottom.y), Shade(c, 1.15f), Shade(c, 0.8f)));
-        painter.Outline(s, 1.6f, kOutline);
-    }
-    void Rect(float cx, float cy, float bw, float bh, float r, Color c, bool outline = true) {
-        Vec2 tl = P(cx - bw / 2, cy + bh / 2);
-        Shape s = Shape::RoundedRect({tl.x, tl.y, L(bw), L(bh)}, L(r));
-        if (outline) Body(s, c, {cx, cy + bh / 2}, {cx, cy - bh / 2});
-        else painter.Fill(s, c);
-    }
-    void Circle(float cx, float cy, float r, Color c, bool outline = true) {
-        Shape s = Shape::Circle(P(cx, cy), L(r));
-        if (outline) {
-            painter.Fill(s, Paint::Radial(P(cx - r * 0.3f, cy + r * 0.3f), L(r * 1.3f), Shade(c, 1.2f), Shade(c, 0.75f)));
-            painter.Outline(s, 1.6f, kOutline);
-        } else {
-            painter.Fill(s, c);
-        }
-    }
-    void Ring(float cx, float cy, float outer, float inner, Color c) { painter.Fill(Shape::Ring(P(cx, cy), L(outer), L(inner)), c); }
-    void Poly(std::vector<Vec2> points, Color c, bool outline = true) {
-        float top = -1e9f, bottom = 1e9f;
-        for (Vec2& p : points) {
-            top = std::max(top, p.y);
-            bottom = std::min(bottom, p.y);
-            p = P(p.x, p.y);
-        }
-        Shape s = Shape::Polygon(points);
-        if (outline) Body(s, c, {0, top}, {0, bottom});
-        else painter.Fill(s, c);
-    }
-    void Line(float x0, float y0, float x1, float y1, float width, Color c) {
-        painter.Fill(Shape::Line(P(x0, y0), P(x1, y1), L(width)), c);
-    }
     // A barrel along +y from y0 to y1, with a darker mouth.
-    void Barrel(float x, float y0, float y1, float width) {
-        Rect(x, (y0 + y1) / 2, width, y1 - y0, width * 0.3f, kMetal);
-        Rect(x, y1 - width * 0.3f, width * 1.25f, width * 0.6f, width * 0.2f, Shade(kMetal, 0.7f));
+    void Barrel(float x, float y0, float y1, float bore) {
+        Rect(x, (y0 + y1) / 2, bore, y1 - y0, bore * 0.3f, kMetal);
+        Rect(x, y1 - bore * 0.3f, bore * 1.25f, bore * 0.6f, bore * 0.2f, Shade(kMetal, 0.7f));
     }
     // The stage pips across the back: one per stage.
     void Pips(int stage, float y, float k) {
@@ -78,7 +39,6 @@ struct Sheet {
             Circle(x, y, 0.065f * k, kPip);
         }
     }
-    Image Done() { return painter.Finish(); }
 };
 
 // Each stage grows the body a little and darkens its armour band.
@@ -280,18 +240,18 @@ Image PaintMuzzleFlash() {
     }
     s.painter.Fill(Shape::Polygon([&] {
                        std::vector<Vec2> p;
-                       for (Vec2 v : star) p.push_back(s.P(v.x, v.y));
+                       for (Vec2 v : star) p.push_back(s.Point(v.x, v.y));
                        return p;
                    }()),
-                   Paint::Radial(s.P(0, 0), s.L(0.38f), Color{1, 1, 0.85f, 1}, Color{1, 0.55f, 0.1f, 0.6f}));
+                   Paint::Radial(s.Point(0, 0), s.Length(0.38f), Color{1, 1, 0.85f, 1}, Color{1, 0.55f, 0.1f, 0.6f}));
     s.Circle(0, 0, 0.1f, Color{1, 1, 1, 1}, false);
     return s.Done();
 }
 
 Image PaintSpark() {
     Sheet s(0.4f, 0.1f);
-    s.painter.Fill(Shape::RoundedRect({0, 0, s.L(0.4f), s.L(0.1f)}, s.L(0.05f)),
-                   Paint::Linear(s.P(-0.2f, 0), s.P(0.2f, 0), Color{1, 0.6f, 0.1f, 0}, Color{1, 0.95f, 0.6f, 1}));
+    s.painter.Fill(Shape::RoundedRect({0, 0, s.Length(0.4f), s.Length(0.1f)}, s.Length(0.05f)),
+                   Paint::Linear(s.Point(-0.2f, 0), s.Point(0.2f, 0), Color{1, 0.6f, 0.1f, 0}, Color{1, 0.95f, 0.6f, 1}));
     return s.Done();
 }
 
@@ -306,8 +266,8 @@ Image PaintRune() {
 
 Image PaintSmoke() {
     Sheet s(1, 1);
-    s.painter.Fill(Shape::Circle(s.P(0, 0), s.L(0.5f)),
-                   Paint::Radial(s.P(0, 0), s.L(0.5f), Color{0.75f, 0.72f, 0.66f, 0.9f}, Color{0.6f, 0.58f, 0.54f, 0}));
+    s.painter.Fill(Shape::Circle(s.Point(0, 0), s.Length(0.5f)),
+                   Paint::Radial(s.Point(0, 0), s.Length(0.5f), Color{0.75f, 0.72f, 0.66f, 0.9f}, Color{0.6f, 0.58f, 0.54f, 0}));
     return s.Done();
 }
 
