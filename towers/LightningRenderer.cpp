@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kPoints = LightningRenderer::MAX_LENGTH_LIGHTNING + 1;
+constexpr int kGlowStride = 4;
+constexpr int kGlowPoints = LightningRenderer::MAX_LENGTH_LIGHTNING / kGlowStride + 1;
 
 // A float taken to an int, cut toward zero, kept within reach of an int (a bolt asked for far
 // beyond its scale would otherwise overflow the conversion).
@@ -58,12 +60,13 @@ void LightningRenderer::Start() {
         lineRenderer = own ? own : gameObject()->AddComponent<LineRenderer>();
     }
     ShowBolt(false);
-    for (LineRenderer* line : {lineRenderer.Get(), glowRenderer.Get()})
-        if (line) {
-            line->useWorldSpace = true;
-            line->SetPositionCount(kPoints);
-        }
-    if (LineRenderer* glow = glowRenderer.Get()) glow->widths.assign(kPoints, glowWidth);
+    lineRenderer->useWorldSpace = true;
+    lineRenderer->SetPositionCount(kPoints);
+    if (LineRenderer* glow = glowRenderer.Get()) {
+        glow->useWorldSpace = true;
+        glow->SetPositionCount(kGlowPoints);
+        glow->widths.assign(kGlowPoints, glowWidth);
+    }
     if (ParticleSystem* p = startFlareEffect.Get()) {
         startFlareEffectTransform = p->gameObject();
         isstartFlareEffect = true;
@@ -162,18 +165,20 @@ void LightningRenderer::lightningDraw(Vec2 startPoint, Vec2 endPoint, int levelE
     lineRender->endColor = core;
     LineRenderer* glow = glowRenderer.Get();
     if (!glow || glow == lineRender) return;
-    if (glow->positionCount() != kPoints) glow->SetPositionCount(kPoints);
-    for (int v = 0; v < kPoints; ++v) glow->SetPosition(v, lineRender->GetPosition(v));
-    // The glow swells toward the middle of the bolt and pulses as a whole.
-    float g = 1 - flicker + 2 * flicker * NextFlicker();
+    // The glow follows every fourth point of the bolt: a softer path, so its wide line does not
+    // fold into sheets at the bolt's sharp turns.
+    if (glow->positionCount() != kGlowPoints) glow->SetPositionCount(kGlowPoints);
+    for (int g = 0; g < kGlowPoints; ++g) glow->SetPosition(g, lineRender->GetPosition(g * kGlowStride));
+    // It swells toward the middle of the bolt and pulses as a whole.
+    float pulse = 1 - flicker + 2 * flicker * NextFlicker();
     Color halo = glowColor;
-    halo.a *= 1 - 0.5f * flicker + 0.5f * flicker * g;
+    halo.a *= 1 - 0.5f * flicker + 0.5f * flicker * pulse;
     glow->startColor = halo;
     glow->endColor = halo;
-    if (glow->widths.size() != static_cast<size_t>(kPoints)) glow->widths.resize(kPoints);
-    for (int v = 0; v < kPoints; ++v) {
-        float t = static_cast<float>(v) / static_cast<float>(LENGTH_LIGHTNING);
-        glow->widths[static_cast<size_t>(v)] = glowWidth * g * (0.55f + 0.45f * std::sin(t * Mathf::PI));
+    if (glow->widths.size() != static_cast<size_t>(kGlowPoints)) glow->widths.resize(kGlowPoints);
+    for (int g = 0; g < kGlowPoints; ++g) {
+        float t = static_cast<float>(g) / static_cast<float>(kGlowPoints - 1);
+        glow->widths[static_cast<size_t>(g)] = glowWidth * pulse * (0.55f + 0.45f * std::sin(t * Mathf::PI));
     }
 }
 

@@ -22,7 +22,7 @@ public:
     Ref<GameObject> trSourceLightning, trTargetLightning;
     // The bolt's core line; the renderer takes its own object's line (or adds one) when none is given.
     Ref<LineRenderer> lineRenderer;
-    // The wide soft glow drawn along the same points (optional).
+    // The wide soft glow drawn along every fourth point of the bolt (optional).
     Ref<LineRenderer> glowRenderer;
     // The distance scale of the bolt: how far it strays grows with its length over this, and
     // ends twice this far apart draw nothing. The lightning tower gives its own fire radius.
@@ -47,10 +47,10 @@ public:
 
     // The look: widths and colours of the core and the glow, and how much they flicker (0: steady).
     float coreWidth = 0.1f;
-    float glowWidth = 0.55f;
+    float glowWidth = 0.45f;
     float flicker = 0.35f;
     Color coreColor{0.85f, 0.93f, 1, 1};
-    Color glowColor{0.35f, 0.55f, 1, 0.45f};
+    Color glowColor{0.3f, 0.5f, 1, 0.32f};
 
     void SetTarget(GameObject* trSource, GameObject* trTarget);
     void ClearTarget();

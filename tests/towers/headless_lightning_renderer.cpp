@@ -38,8 +38,8 @@ void ExpectBoltBetween(const LightningRenderer& bolt, Vec2 start, Vec2 end) {
     }
     EXPECT_LT(worst, 1e-4f);
     if (const LineRenderer* glow = bolt.glowRenderer.Get()) {
-        ASSERT_EQ(glow->positionCount(), 65);
-        for (int v = 0; v <= 64; ++v) EXPECT_EQ(glow->GetPosition(v), line->GetPosition(v)) << "glow point " << v;
+        ASSERT_EQ(glow->positionCount(), 17);
+        for (int g = 0; g <= 16; ++g) EXPECT_EQ(glow->GetPosition(g), line->GetPosition(4 * g)) << "glow point " << g;
     }
 }
 
@@ -71,12 +71,12 @@ TEST_F(LightningBolts, EachLinkIsABoltFromTheTowerOrTheLinkBeforeToItsEnemy) {
 
     // Every frame a new bolt between the same ends; the core and glow flicker.
     std::vector<Vec2> before = one->lineRenderer->positions();
-    float width = one->lineRenderer->startWidth, glow = one->glowRenderer->widths[32];
+    float width = one->lineRenderer->startWidth, glow = one->glowRenderer->widths[8];
     bool differs = false, flickers = false;
     for (int i = 0; i < 3; ++i) {
         Frame();
         differs = differs || one->lineRenderer->positions() != before;
-        flickers = flickers || one->lineRenderer->startWidth != width || one->glowRenderer->widths[32] != glow;
+        flickers = flickers || one->lineRenderer->startWidth != width || one->glowRenderer->widths[8] != glow;
     }
     EXPECT_TRUE(differs);
     EXPECT_TRUE(flickers);
