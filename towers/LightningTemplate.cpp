@@ -167,14 +167,15 @@ void BuildLightning(GameObject& root) {
     tower->spriteGunShadow = coilShadow;
 
     AddRunes(*tower, root);
-    tower->glowEffect = MakeGlow(root);
+    // The glow and the bolts belong to the model, so that a sale takes them away with it at once.
+    tower->glowEffect = MakeGlow(*model);
     tower->SOUND_TOWER_FIRE = "Sounds/SOUND_FIRE_LIGHTNING";
     tower->sndFire = Sound(root, "SoundFire", "Sounds/SOUND_FIRE_LIGHTNING", true);
     tower->sndFX = Sound(root, "SoundFX", nullptr, false);
 
     Ref<LightningRenderer>* bolts[4] = {&tower->lightningEffect1, &tower->lightningEffect2, &tower->lightningEffect3,
                                         &tower->lightningEffect4};
-    for (int n = 1; n <= 4; ++n) *bolts[n - 1] = MakeBolt(root, n);
+    for (int n = 1; n <= 4; ++n) *bolts[n - 1] = MakeBolt(*model, n);
 }
 
 }  // namespace

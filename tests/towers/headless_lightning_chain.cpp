@@ -264,4 +264,16 @@ TEST_F(LightningChain, TheGlowAndTheCrackleRunWhileItAttacksAndTheBoltsGoWithThe
     AudioDevice::SetMain(nullptr);
 }
 
+TEST_F(LightningChain, ASaleTakesTheBoltsAwayAtOnce) {
+    Lightning* tower = Bought({0, 0});
+    Enemy({0, 4});
+    Enemy({1, 4});
+    Steps(1);
+    ASSERT_TRUE(tower->lightningEffect2 && tower->lightningEffect2->isShown());
+    tower->sellTower();
+    Steps(1);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(tower->lightningEffect(n), nullptr) << "bolt " << n;
+    EXPECT_EQ(tower->glowEffect.Get(), nullptr);
+}
+
 }  // namespace
