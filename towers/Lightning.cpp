@@ -32,7 +32,7 @@ LightningRenderer* Lightning::lightningEffect(int n) const {
 }
 
 void Lightning::CheckDamageCountTargets() {
-    CurrentValue("DamageCountTargets");  // a row without it stops here, logged
+    CurrentValue("DamageCountTargets");  // a row without the value stops the start here
     float& count = Dictionary_CurrentValue[std::string("DamageCountTargets")];
     if (count == 0) {
         count = 1;

@@ -152,9 +152,8 @@ void LightningRenderer::lightningDraw(Vec2 startPoint, Vec2 endPoint, int levelE
         lineRender->SetPosition(v, startPoint + step * static_cast<float>(v) +
                                        across * static_cast<float>(LightningArray[static_cast<size_t>(v - 1)]));
 
-    // The flicker: the core's width and brightness, the glow's width and brightness change each
-    // frame.
-    // The bolt's own shape is mixed in, so bolts drawn in the same frame flicker apart.
+    // The flicker: the widths and brightness of the core and the glow change each frame. The
+    // bolt's own shape is mixed in, so bolts drawn in the same frame flicker apart.
     flickerState_ ^= static_cast<std::uint32_t>(LightningArray[32]) * 73856093u ^
                      static_cast<std::uint32_t>(LightningArray[16]) * 19349663u;
     float f = NextFlicker();
