@@ -25,6 +25,7 @@
 #include "towers/CommandPost.h"
 #include "towers/EffectLifetime.h"
 #include "towers/Lazer.h"
+#include "towers/LightningTemplate.h"
 #include "towers/MachineGun.h"
 #include "towers/PlasmaRenderer.h"
 #include "towers/Tower.h"
@@ -313,6 +314,7 @@ void RegisterTowerKinds() {
     Templates::Register("RadarLineTower", BuildCircle);
     Templates::Register("CanvasTower", BuildCanvas);
     Templates::Register("EffectBuildingSmoke", BuildSmoke);
+    RegisterLightningTower();
     TowerDataCheck::SetKindValues("TOWER_MACHINE_GUN", {"Power", "ArmorDestructionForce"});
     TowerDataCheck::SetKindValues("TOWER_LAZER", {"Power", "ArmorDestructionForce"});
     UnitEnemy::CreditTowerDamage = [](Tower& tower, float dealt) { tower.SetDamageLog(tower.DamageLog() + dealt); };
