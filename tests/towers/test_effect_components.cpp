@@ -19,13 +19,16 @@
 #include "engine/scene/RenderSystem.h"
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "towers/BuildingCollider.h"
 #include "towers/DrawRadius.h"
 #include "towers/EffectTemplates.h"
+#include "towers/FireRangeCollider.h"
 #include "towers/LightEffect.h"
 #include "towers/ParticleRotate.h"
 #include "towers/RadarEffect.h"
 #include "towers/RightPanel.h"
 #include "towers/SpriteEffect.h"
+#include "towers/Tower.h"
 
 namespace {
 
@@ -396,6 +399,22 @@ TEST_F(EffectTest, AParticleMeshTurnsWithItsTargetFromItsFirstShape) {
     GameObject::Destroy(target);
     world.StepFrames(2, kFrame);
     EXPECT_EQ(mesh->polygon(), turned) << "no target: the mesh stays as it was last turned";
+}
+
+// The fire-range marker names its unit without keeping it: its reference empties when the
+// unit goes.
+TEST_F(EffectTest, TheFireRangeMarkerForgetsAUnitThatIsGone) {
+    GameObject* area = GameObject::Create("FireRange");
+    area->AddComponent<BuildingCollider>();
+    auto* range = area->AddComponent<FireRangeCollider>();
+    GameObject* unit = GameObject::Create("Tower");
+    range->tower = unit->AddComponent<Tower>();
+    EXPECT_TRUE(range->tower);
+    GameObject::Destroy(unit);
+    world.Step(kFrame);
+    EXPECT_FALSE(range->tower);
+    EXPECT_FALSE(range->unitEnemy);
+    EXPECT_FALSE(range->weapon);
 }
 
 }  // namespace
