@@ -1,22 +1,18 @@
 #pragma once
 #include "engine/Component.h"
-#include "engine/Math.h"
 
-// A crater decal left by a wreck or a fallen soldier: turned to a random angle, sized by the
-// unit, fading out over its last seconds and destroyed when its life is over.
+class ParticleSystem;
+
+// A crater decal left by a wreck or a fallen soldier: one ground particle that lies under the
+// units for the crater's life, turned to a random angle and sized by the unit; its object is
+// destroyed when that life is over, never pooled.
 class CraterEffect : public Component {
 public:
-    // The decal's look: scorched earth or blood.
-    bool isBlood = false;
-    // The particles' start size in world units and their life in seconds.
-    float startSize = 1.2f;
-    float startLifetime = 4;
-    float age = 0;
-    int seed = 0;
+    // The decal; its own particle system when the template gives none.
+    ParticleSystem* particle = nullptr;
 
-    // Turns, scales and times the crater; its object is destroyed after lifeTime seconds.
+    void Awake() override;
+    // Turns the crater to a random whole angle, scales the particles' start size by scaleXY,
+    // lets them live lifeTime seconds and destroys the crater object after lifeTime seconds.
     void Init(float lifeTime, float scaleXY);
-    void Update() override;
-    // 1 while fresh, falling to 0 over the last seconds of its life.
-    float Opacity() const;
 };

@@ -86,7 +86,6 @@ void BuildEnemy(GameObject& root, const Shape& shape) {
 // A burst of fire (or of blood) and a slower puff of smoke, sized by the explosion's scale.
 void BuildExplosion(GameObject& root, float scale, bool blood) {
     auto* pool = root.AddComponent<ExplosionPool>();
-    pool->scale = scale;
     const int air = SortingLayers::IndexOf(EngineDefine::SORTING_LAYER_AIR);
     const int count = std::min(EngineDefine::MAX_PARTICLE_SYSTEM_WEAPON_MISSLE / 2, int(std::round(14 * std::sqrt(scale))) + 4);
 
@@ -120,7 +119,7 @@ void BuildExplosion(GameObject& root, float scale, bool blood) {
         fire->sizeOverLifetime.size = MinMaxCurve(1.6f);
         fire->look.blendMode = BlendMode::Additive;
     }
-    pool->fire = fire;
+    pool->ps = fire;
 
     GameObject* smokeObject = GameObject::Create("Smoke", &root.transform());
     auto* smoke = smokeObject->AddComponent<ParticleSystem>();
@@ -147,21 +146,34 @@ void BuildExplosion(GameObject& root, float scale, bool blood) {
         MinMaxGradient(Gradient({{0, Color{1, 1, 1, 0}}, {0.2f, Color::White()}, {1, Color{1, 1, 1, 0}}}));
     smoke->sizeOverLifetime.enabled = true;
     smoke->sizeOverLifetime.size = MinMaxCurve(2);
-    pool->smoke = smoke;
 }
 
 void RegisterExplosion(const char* name, float scale, bool blood = false) {
     Templates::Register(name, [scale, blood](GameObject& root) { BuildExplosion(root, scale, blood); });
 }
 
-// A stain on the ground, under every enemy and shadow.
+// A stain on the ground, under every enemy and shadow: one particle that lies still for the
+// crater's life and fades over its second half.
 void RegisterCrater(const char* name, bool blood) {
     Templates::Register(name, [blood](GameObject& root) {
-        root.AddComponent<CraterEffect>()->isBlood = blood;
-        auto* decal = root.AddComponent<SpriteRenderer>();
-        decal->SetSprite(blood ? UnitEnemyDrawing::SPRITE_CRATER_BLOOD : UnitEnemyDrawing::SPRITE_CRATER_BLACK);
+        auto* decal = root.AddComponent<ParticleSystem>();
         decal->SetSortingLayerName(EngineDefine::SORTING_LAYER_GROUND);
         decal->sortingOrder = -2000000000;
+        decal->main.loop = false;
+        decal->main.duration = 1;
+        decal->main.startLifetime = MinMaxCurve(EngineDefine::TIMELEFT_CRATER);
+        decal->main.startSpeed = MinMaxCurve(0);
+        decal->main.startSize = MinMaxCurve(1.2f);
+        decal->main.maxParticles = 1;
+        decal->emission.rateOverTime = MinMaxCurve(0);
+        decal->emission.bursts = {{0, 1, 1, 1, 0.1f, 1}};
+        decal->shape.enabled = false;
+        const float fade = 1 - EngineDefine::TIMELEFT_FADE_CRATER / EngineDefine::TIMELEFT_CRATER;
+        decal->colorOverLifetime.enabled = true;
+        decal->colorOverLifetime.color =
+            MinMaxGradient(Gradient({{0, Color::White()}, {fade, Color::White()}, {1, Color{1, 1, 1, 0}}}));
+        decal->look.spriteName = blood ? UnitEnemyDrawing::SPRITE_CRATER_BLOOD : UnitEnemyDrawing::SPRITE_CRATER_BLACK;
+        root.AddComponent<CraterEffect>()->particle = decal;
     });
 }
 

@@ -1,30 +1,49 @@
 #include "level/ExplosionPool.h"
 
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
 #include "core/Managers.h"
 #include "engine/GameObject.h"
-#include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 #include "engine/scene/ParticleSystem.h"
 #include "level/EngineLevel.h"
 
+namespace {
+
+// The particle system and every one below its object, as a whole effect plays.
+void ForEachSystem(ParticleSystem& root, const std::function<void(ParticleSystem&)>& action) {
+    action(root);
+    std::function<void(Transform&)> walk = [&](Transform& node) {
+        for (Transform* child : node.children()) {
+            if (auto* system = child->gameObject().GetComponent<ParticleSystem>()) action(*system);
+            walk(*child);
+        }
+    };
+    walk(root.transform());
+}
+
+}  // namespace
+
 void ExplosionPool::Start() {
-    ps.present = true;
+    if (!ps) ps = GetComponent<ParticleSystem>();
 }
 
 void ExplosionPool::Play(UNIT_TYPE _unitType, WEAPON_TYPE _weaponType) {
     unitType = _unitType;
     weaponType = _weaponType;
-    ps.present = true;
-    ps.Play();
-    TimeLeft = EngineDefine::GetMaxTimeExplosion(weaponType);
-    age = 0;
-    seed = static_cast<int>(Random::NextWord() & 0x7fffffff);
-    // A pooled explosion starts its bursts afresh, with new particles.
-    for (ParticleSystem* system : {fire, smoke}) {
-        if (!system) continue;
-        system->Stop(ParticleSystem::StopBehavior::StopEmittingAndClear);
-        system->Play();
+    // Played from the pool before its first frame, it has not looked for its particles yet.
+    if (!ps) ps = GetComponent<ParticleSystem>();
+    if (ps) {
+        // A pooled explosion starts its bursts afresh, with new particles.
+        ForEachSystem(*ps, [](ParticleSystem& system) {
+            system.Stop(ParticleSystem::StopBehavior::StopEmittingAndClear);
+            system.Play();
+        });
     }
+    TimeLeft = EngineDefine::GetMaxTimeExplosion(weaponType);
 }
 
 void ExplosionPool::Play(WEAPON_TYPE _weaponType) {
@@ -33,11 +52,12 @@ void ExplosionPool::Play(WEAPON_TYPE _weaponType) {
 
 void ExplosionPool::Update() {
     if (TimeLeft <= 0) return;
-    float df = Time::deltaTime();
-    TimeLeft -= df;
-    age += df;
+    TimeLeft -= Time::deltaTime();
     if (TimeLeft > 0) return;
-    ps.Stop();
     if (EngineLevel* level = Managers::engineLevel.Get()) level->ExplosionPoolFor(unitType, weaponType).push_back(this);
     gameObject()->SetActive(false);
+}
+
+void ExplosionPool::DumpState(nlohmann::json& fields) const {
+    fields["TimeLeft"] = TimeLeft;
 }

@@ -23,6 +23,7 @@
 #include "towers/ButtonCollider.h"
 #include "towers/CanvasTower.h"
 #include "towers/CommandPost.h"
+#include "towers/EffectTemplates.h"
 #include "towers/EffectLifetime.h"
 #include "towers/Lazer.h"
 #include "towers/LightningTemplate.h"
@@ -315,6 +316,7 @@ void RegisterTowerKinds() {
     Templates::Register("CanvasTower", BuildCanvas);
     Templates::Register("EffectBuildingSmoke", BuildSmoke);
     RegisterLightningTower();
+    RegisterEffectTemplates();
     TowerDataCheck::SetKindValues("TOWER_MACHINE_GUN", {"Power", "ArmorDestructionForce"});
     TowerDataCheck::SetKindValues("TOWER_LAZER", {"Power", "ArmorDestructionForce"});
     UnitEnemy::CreditTowerDamage = [](Tower& tower, float dealt) { tower.SetDamageLog(tower.DamageLog() + dealt); };

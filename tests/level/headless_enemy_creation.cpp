@@ -5,6 +5,7 @@
 
 #include "engine/Templates.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/scene/ParticleSystem.h"
 #include "level/CraterEffect.h"
 #include "level/ExplosionPool.h"
 #include "level/SoundExplosion.h"
@@ -325,7 +326,7 @@ TEST_F(EnemyLevelTest, DeathVisualsShrinkWithTheFrameRate) {
         for (GameObject* o : world.AllObjects())
             if (auto* crater = o->GetComponent<CraterEffect>()) {
                 ++craters;
-                size = crater->startSize;
+                size = crater->particle->main.startSize.constant();
             }
         EXPECT_EQ(ActiveExplosions() > explosions, c.explosion);
         EXPECT_EQ(craters, c.crater ? 1 : 0);

@@ -153,16 +153,19 @@ TEST_F(EnemyDrawingTest, BurningAndDeathEmitParticles) {
             EXPECT_LE(ps->particleCount(), EngineDefine::MAX_PARTICLE_SYSTEM_WEAPON_MISSLE);
             burning += ps->particleCount();
         }
-        if (auto* s = dynamic_cast<SpriteRenderer*>(r); s && s->spriteName() == UnitEnemyDrawing::SPRITE_CRATER_BLACK)
-            ++crater;
+        if (auto* ps = dynamic_cast<ParticleSystem*>(r); ps && ps->look.spriteName == UnitEnemyDrawing::SPRITE_CRATER_BLACK)
+            crater += ps->particleCount();
     }
     EXPECT_GT(burning, 0) << "the wreck's explosion emits particles";
     EXPECT_FALSE(drawing->body->isActiveAndEnabled()) << "the wreck's body is gone";
     EXPECT_EQ(crater, 1);
     Steps(50 * 3);
     for (Renderer* r : Renderer::LiveRenderers(world)) {
-        if (auto* s = dynamic_cast<SpriteRenderer*>(r); s && s->spriteName() == UnitEnemyDrawing::SPRITE_CRATER_BLACK) {
-            EXPECT_LT(s->color.a, 1.f) << "the crater fades in its last seconds";
+        auto* ps = dynamic_cast<ParticleSystem*>(r);
+        if (!ps || ps->look.spriteName != UnitEnemyDrawing::SPRITE_CRATER_BLACK) continue;
+        for (const ParticleSystem::Particle& p : ps->particles()) {
+            float alpha = ps->colorOverLifetime.color.Evaluate(p.age / p.lifetime, p.random).a;
+            EXPECT_LT(alpha, 1.f) << "the crater fades in its last seconds";
         }
     }
 }
