@@ -35,6 +35,16 @@ bool AudioMixer::ExposeVolume(const std::string& parameter, std::string_view gro
     return true;
 }
 
+bool AudioMixer::SetDefaultGroup(std::string_view group) {
+    AudioMixerGroup* g = FindGroup(group);
+    if (!g) {
+        Log::Error("audio mixer: no group \"" + std::string(group) + "\" to play unassigned voices into");
+        return false;
+    }
+    defaultGroup_ = g;
+    return true;
+}
+
 bool AudioMixer::SetFloat(std::string_view parameter, float decibels) {
     auto it = parameters.find(parameter);
     if (it == parameters.end()) {

@@ -17,6 +17,10 @@ public:
     AudioMixer();
 
     AudioMixerGroup& master() { return *groups.front(); }
+    // The group a voice without a group of its own plays into: Master unless set.
+    AudioMixerGroup& defaultGroup() { return defaultGroup_ ? *defaultGroup_ : master(); }
+    // False (logged) for an unknown group, which leaves the default as it was.
+    bool SetDefaultGroup(std::string_view group);
     // Adds a group under `parent`. An unknown parent is logged and Master is used; a name
     // that exists already gives that group.
     AudioMixerGroup& AddGroup(const std::string& name, std::string_view parent = "Master");
@@ -38,4 +42,5 @@ public:
 private:
     std::vector<std::unique_ptr<AudioMixerGroup>> groups;
     std::map<std::string, AudioMixerGroup*, std::less<>> parameters;
+    AudioMixerGroup* defaultGroup_ = nullptr;
 };

@@ -116,6 +116,6 @@ float AudioVoice::EffectiveVolume() const {
     const AudioVoice& source = oneShotOf ? *oneShotOf : *this;
     float v = oneShotOf ? source.volumeValue * oneShotScale : volumeValue;
     AudioMixerGroup* g = source.group;
-    if (!g && owner) g = &owner->mixer().master();
+    if (!g && owner) g = &owner->mixer().defaultGroup();
     return g ? v * g->EffectiveGain() : v;
 }

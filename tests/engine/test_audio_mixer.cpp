@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/audio/SilentAudioDevice.h"
+#include "engine/scene/GameMixer.h"
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,23 @@ TEST(AudioMixer, VoiceVolumeIsItsOwnTimesItsGroupChain) {
     v.SetOutputGroup(&sound);
     v.SetVolume(2);
     EXPECT_NEAR(v.EffectiveVolume(), 0.25f, 1e-4f);
+}
+
+TEST(AudioMixer, InTheGameMixerAVoiceWithoutAGroupIsASoundEffect) {
+    SilentAudioDevice device;
+    AudioMixer& mixer = device.mixer();
+    GameMixer::SetUp(mixer);
+    mixer.SetFloat(GameMixer::MusicVolume, -80);
+    mixer.SetFloat(GameMixer::SoundVolume, -6.0206f);
+
+    AudioVoice v(&device);
+    v.SetVolume(0.8f);
+    EXPECT_NEAR(v.EffectiveVolume(), 0.8f * 0.5f, 1e-4f);
+    mixer.SetFloat(GameMixer::SoundVolume, -80);
+    EXPECT_EQ(v.EffectiveVolume(), 0.f);
+
+    Log::SetQuiet(true);
+    EXPECT_FALSE(mixer.SetDefaultGroup("Voices"));
+    Log::SetQuiet(false);
+    EXPECT_EQ(&mixer.defaultGroup(), mixer.FindGroup(GameMixer::SoundGroup));
 }
