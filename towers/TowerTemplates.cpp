@@ -25,6 +25,7 @@
 #include "towers/CanvasTower.h"
 #include "towers/CommandPost.h"
 #include "towers/EffectLifetime.h"
+#include "towers/FlameTowers.h"
 #include "towers/Lazer.h"
 #include "towers/MachineGun.h"
 #include "towers/PlasmaRenderer.h"
@@ -375,6 +376,7 @@ void RegisterTowerKinds() {
     Templates::Register("RadarLineTower", BuildCircle);
     Templates::Register("CanvasTower", BuildCanvas);
     Templates::Register("EffectBuildingSmoke", BuildSmoke);
+    RegisterFlameTowers();
     TowerDataCheck::SetKindValues("TOWER_MACHINE_GUN", {"Power", "ArmorDestructionForce"});
     TowerDataCheck::SetKindValues("TOWER_LAZER", {"Power", "ArmorDestructionForce"});
     UnitEnemy::CreditTowerDamage = [](Tower& tower, float dealt) { tower.SetDamageLog(tower.DamageLog() + dealt); };
