@@ -177,8 +177,8 @@ Image PaintFrostPuff() {
     const float radii[4] = {0.38f, 0.24f, 0.24f, 0.22f};
     for (int i = 0; i < 4; ++i)
         s.painter.Fill(Shape::Circle(s.P(lobes[i].x, lobes[i].y), s.L(radii[i])),
-                       Paint::Radial(s.P(lobes[i].x, lobes[i].y), s.L(radii[i]), Color{0.95f, 1, 1, 0.8f},
-                                     Color{0.55f, 0.8f, 1, 0}));
+                       Paint::Radial(s.P(lobes[i].x, lobes[i].y), s.L(radii[i]), Color{0.97f, 1, 1, 0.95f},
+                                     Color{0.7f, 0.88f, 1, 0}));
     return s.Done();
 }
 

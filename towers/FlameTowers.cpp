@@ -142,7 +142,7 @@ void BuildFlameThrower(GameObject& root) {
     tower->SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA};
     ParticleSystem* flame = Stream(*turret, FlameTowerSprites::FlamePuff, kFlameParticles, kFlameRate);
     flame->main.drag = 0.8f;
-    flame->main.startSize = MinMaxCurve(0.3f, 0.5f);
+    flame->main.startSize = MinMaxCurve(0.22f, 0.36f);
     flame->shape.angle = 8;
     flame->rotationOverLifetime.enabled = true;
     flame->rotationOverLifetime.angularVelocity = MinMaxCurve(-180, 180);
@@ -153,7 +153,7 @@ void BuildFlameThrower(GameObject& root) {
                                                               {0.7f, Color{0.95f, 0.3f, 0.06f, 0.75f}},
                                                               {1, Color{0.35f, 0.1f, 0.05f, 0}}}));
     flame->sizeOverLifetime.enabled = true;
-    flame->sizeOverLifetime.size = MinMaxCurve(3.4f);
+    flame->sizeOverLifetime.size = MinMaxCurve(4.4f);
     flame->look.blendMode = BlendMode::Additive;
     tower->MuzzleEffect1 = flame;
 }
@@ -167,17 +167,17 @@ void BuildNitrogen(GameObject& root) {
                                    SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR};
     ParticleSystem* spray = Stream(*turret, FlameTowerSprites::FrostPuff, kFrostParticles, kFrostRate);
     spray->main.drag = 0.6f;
-    spray->main.startSize = MinMaxCurve(0.25f, 0.45f);
-    spray->main.startColor = MinMaxGradient(Color{0.9f, 0.97f, 1, 0.85f}, Color{0.7f, 0.88f, 1, 0.85f});
+    spray->main.startSize = MinMaxCurve(0.25f, 0.4f);
+    spray->main.startColor = MinMaxGradient(Color{0.92f, 0.98f, 1, 1}, Color{0.78f, 0.92f, 1, 1});
     spray->shape.angle = 10;
     spray->rotationOverLifetime.enabled = true;
     spray->rotationOverLifetime.angularVelocity = MinMaxCurve(-90, 90);
     spray->colorOverLifetime.enabled = true;
-    spray->colorOverLifetime.color = MinMaxGradient(Gradient({{0, Color{1, 1, 1, 0.95f}},
-                                                              {0.6f, Color{0.8f, 0.93f, 1, 0.7f}},
-                                                              {1, Color{0.6f, 0.8f, 1, 0}}}));
+    spray->colorOverLifetime.color = MinMaxGradient(Gradient({{0, Color{1, 1, 1, 1}},
+                                                              {0.55f, Color{0.88f, 0.96f, 1, 0.9f}},
+                                                              {1, Color{0.7f, 0.86f, 1, 0}}}));
     spray->sizeOverLifetime.enabled = true;
-    spray->sizeOverLifetime.size = MinMaxCurve(3.8f);
+    spray->sizeOverLifetime.size = MinMaxCurve(5);
     spray->look.blendMode = BlendMode::Alpha;
     tower->MuzzleEffect1 = spray;
 }
