@@ -17,6 +17,7 @@ void FlameThrower::Init() {
     Power = CurrentValue("Power");
     ArmorDestructionForce = CurrentValue("ArmorDestructionForce");
     FireRadiusWeapon = CurrentValue("FireRadiusWeapon");
+    TowerStream::RouteSounds(*this);
 }
 
 void FlameThrower::BeginUpgrade() {

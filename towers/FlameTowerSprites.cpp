@@ -182,18 +182,6 @@ Image PaintFrostPuff() {
     return s.Done();
 }
 
-Image PaintFrostFlake() {
-    Sheet s(0.5f, 0.5f);
-    const Color ice{0.92f, 0.98f, 1, 1};
-    for (int i = 0; i < 3; ++i) {
-        float a = static_cast<float>(i) * 60 * Mathf::Deg2Rad;
-        float dx = std::cos(a) * 0.22f, dy = std::sin(a) * 0.22f;
-        s.Line(-dx, -dy, dx, dy, 0.045f, ice);
-    }
-    s.Circle(0, 0, 0.05f, ice, false);
-    return s.Done();
-}
-
 const char* KindKey(const std::string& unitName) {
     return unitName == "TOWER_NITROGEN" ? "nitrogen" : "flamethrower";
 }
@@ -213,7 +201,7 @@ std::vector<std::string> FlameTowerSprites::TurretList(const std::string& unitNa
 std::vector<std::string> FlameTowerSprites::Names() {
     std::vector<std::string> names = TurretList("TOWER_FLAMETHROWER");
     for (const std::string& n : TurretList("TOWER_NITROGEN")) names.push_back(n);
-    for (const char* n : {FlamePuff, FrostPuff, FrostFlake}) names.push_back(n);
+    for (const char* n : {FlamePuff, FrostPuff}) names.push_back(n);
     return names;
 }
 
@@ -227,5 +215,4 @@ void FlameTowerSprites::Register(SpriteLibrary& library) {
     }
     add(FlamePuff, PaintFlamePuff);
     add(FrostPuff, PaintFrostPuff);
-    add(FrostFlake, PaintFrostFlake);
 }

@@ -14,10 +14,9 @@ public:
     static std::string Turret(const std::string& unitName, int stage);
     // The turrets of stages 0 to 5.
     static std::vector<std::string> TurretList(const std::string& unitName);
-    // A soft puff of fire, a puff of frost cloud and an ice flake, for the streams.
+    // A soft puff of fire and a puff of frost cloud, for the streams.
     static constexpr const char* FlamePuff = "tower_flame_puff";
     static constexpr const char* FrostPuff = "tower_frost_puff";
-    static constexpr const char* FrostFlake = "tower_frost_flake";
     // Every sprite name painted here.
     static std::vector<std::string> Names();
     // Registers every sprite with the library (painted when first asked for).

@@ -15,6 +15,7 @@ void Nitrogen::Init() {
     FrozenVelosityCoeff = CurrentValue("FrozenVelosityCoeff");
     FrozenTime = CurrentValue("FrozenTime");
     FireRadiusWeapon = CurrentValue("FireRadiusWeapon");
+    TowerStream::RouteSounds(*this);
 }
 
 void Nitrogen::BeginUpgrade() {

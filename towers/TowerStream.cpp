@@ -5,6 +5,10 @@
 
 #include "engine/Math.h"
 #include "engine/Transform.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/scene/AudioSource.h"
+#include "engine/scene/GameMixer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "level/UnitEnemy.h"
 #include "towers/Tower.h"
@@ -30,4 +34,12 @@ void TowerStream::FitReach(ParticleSystem& stream, const Tower& tower) {
     }
     life = std::clamp(life, MinLifetime, MaxLifetime);
     stream.main.startLifetime = MinMaxCurve(life * 0.85f, life);
+}
+
+void TowerStream::RouteSounds(Tower& tower) {
+    AudioDevice* device = AudioDevice::Main();
+    AudioMixerGroup* sound = device ? device->mixer().FindGroup(GameMixer::SoundGroup) : nullptr;
+    if (!sound) return;
+    for (const Ref<AudioSource>* source : {&tower.sndFire, &tower.sndFX})
+        if (AudioSource* s = source->Get()) s->SetOutputAudioMixerGroup(sound);
 }

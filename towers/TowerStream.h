@@ -16,6 +16,10 @@ public:
     // Sets the particles' life so that the stream, at its start speed, reaches from its emitter
     // to the tower's target (to the tower's fire radius without one).
     static void FitReach(ParticleSystem& stream, const Tower& tower);
+    // Routes the tower's firing and effect sounds into the mixer's sound group, so the player's
+    // sound volume governs them as it does the audio manager's own sources (without a device or
+    // that group they play into the master group).
+    static void RouteSounds(Tower& tower);
     // The target's drawn position, or its logical one when it has no drawn node.
     static Vec2 TargetPoint(const Tower& tower);
 };

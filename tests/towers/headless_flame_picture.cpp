@@ -7,6 +7,9 @@
 
 #include "FlameFixture.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/scene/SpriteRenderer.h"
+#include "towers/FlameTowerSprites.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/RenderSystem.h"
 
@@ -80,6 +83,42 @@ TEST_F(FlamePicture, EachTowerSpraysItsTargetOnThePicture) {
         level->TargetListGround.clear();
         Steps(1);
     }
+}
+
+// Every stage has its own painted turret, and a built tower shows the one of its stage.
+TEST_F(FlamePicture, EveryStageHasItsOwnTurretAndATowerShowsItsStage) {
+    SpriteLibrary library;
+    FlameTowerSprites::Register(library);
+    int errors = Log::ErrorCount();
+    for (const char* kind : {"TOWER_FLAMETHROWER", "TOWER_NITROGEN"}) {
+        SCOPED_TRACE(kind);
+        long previous = -1;
+        for (const std::string& name : FlameTowerSprites::TurretList(kind)) {
+            Sprite sprite = library.Get(name);
+            ASSERT_TRUE(sprite.Valid()) << name;
+            const Image& pixels = sprite.texture->Pixels();
+            long sum = 0;
+            int opaque = 0;
+            for (int y = 0; y < pixels.Height(); ++y)
+                for (int x = 0; x < pixels.Width(); ++x) {
+                    const Pixel& p = pixels.At(x, y);
+                    opaque += p.a > 128;
+                    sum += p.r + 3L * p.g + 7L * p.b + 11L * p.a;
+                }
+            EXPECT_GT(opaque, pixels.Width() * pixels.Height() / 10) << name;
+            EXPECT_EQ(pixels.At(0, 0).a, 0) << "the corners stay clear: " << name;
+            EXPECT_NE(sum, previous) << "a stage looks like the one before: " << name;
+            previous = sum;
+        }
+        Tower* tower = Built(kind, {0, 0}, 2);
+        EXPECT_EQ(tower->spriteTower->spriteName(), FlameTowerSprites::Turret(kind, 2));
+        EXPECT_EQ(tower->spriteTowerShadow->spriteName(), FlameTowerSprites::Turret(kind, 2));
+        GameObject::Destroy(tower->gameObject());
+        Steps(1);
+    }
+    for (const char* particle : {FlameTowerSprites::FlamePuff, FlameTowerSprites::FrostPuff})
+        EXPECT_TRUE(library.Get(particle).Valid()) << particle;
+    EXPECT_EQ(Log::ErrorCount(), errors);
 }
 
 }  // namespace

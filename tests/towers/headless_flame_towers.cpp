@@ -8,6 +8,7 @@
 
 #include "FlameFixture.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/SilentAudioDevice.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/scene/GameMixer.h"
@@ -430,6 +431,8 @@ TEST_F(FlameTowers, TheStreamStartsWithTheAttackAndStopsWithinTwoSecondsAfterIt)
         ParticleSystem* stream = StreamOf(tower);
         AudioSource* sound = tower->sndFire.Get();
         ASSERT_TRUE(stream && sound && sound->clip() && sound->loop());
+        EXPECT_EQ(sound->outputAudioMixerGroup(), device.mixer().FindGroup(GameMixer::SoundGroup))
+            << "the player's sound volume governs it";
         Steps(150);
         EXPECT_FALSE(stream->isEmitting()) << "nothing to spray";
         EXPECT_FALSE(sound->isPlaying());
