@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Time.h"
 #include "engine/scene/AudioSource.h"
@@ -17,6 +18,13 @@ void FlameThrower::Init() {
     Power = CurrentValue("Power");
     ArmorDestructionForce = CurrentValue("ArmorDestructionForce");
     FireRadiusWeapon = CurrentValue("FireRadiusWeapon");
+    // Burning below 0 would heal every enemy it touches, fifty times a second.
+    if (BurningPower < 0) {
+        Log::Error("tower \"" + UnitName + "\": \"BurningPower\" " + std::to_string(BurningPower) +
+                   " is below 0 and would heal what it burns; 0 is used");
+        BurningPower = 0;
+        Dictionary_CurrentValue["BurningPower"] = 0;
+    }
     TowerStream::RouteSounds(*this);
 }
 

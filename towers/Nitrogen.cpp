@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Time.h"
 #include "engine/scene/AudioSource.h"
@@ -15,6 +16,13 @@ void Nitrogen::Init() {
     FrozenVelosityCoeff = CurrentValue("FrozenVelosityCoeff");
     FrozenTime = CurrentValue("FrozenTime");
     FireRadiusWeapon = CurrentValue("FireRadiusWeapon");
+    // A speed factor below 0 would walk a frozen enemy back along its road.
+    if (FrozenVelosityCoeff < 0) {
+        Log::Error("tower \"" + UnitName + "\": \"FrozenVelosityCoeff\" " + std::to_string(FrozenVelosityCoeff) +
+                   " is below 0 and would walk frozen enemies backwards; 0 is used");
+        FrozenVelosityCoeff = 0;
+        Dictionary_CurrentValue["FrozenVelosityCoeff"] = 0;
+    }
     TowerStream::RouteSounds(*this);
 }
 

@@ -236,6 +236,30 @@ TEST_F(FlameTowers, StageValuesCompoundFromTheConstructionOnForBuiltAndRestoredT
     }
 }
 
+// A row whose burning would heal, or whose freezing would walk enemies backwards, is logged by
+// each tower made from it and read as 0; the tower still works.
+TEST_F(FlameTowers, ARowThatWouldHealOrWalkBackwardsIsReadAsZero) {
+    SetRowValue("TOWER_FLAMETHROWER", "BurningPower", "-1");
+    SetRowValue("TOWER_NITROGEN", "FrozenVelosityCoeff", "-2");
+    Log::SetQuiet(true);
+    int errors = Log::ErrorCount();
+    auto* flame = Built<FlameThrower>("TOWER_FLAMETHROWER", {0, 0}, 1);
+    auto* nitrogen = Built<Nitrogen>("TOWER_NITROGEN", {10, 0}, 1);
+    Built<Nitrogen>("TOWER_NITROGEN", {20, 0});
+    Log::SetQuiet(false);
+    EXPECT_EQ(Log::ErrorCount() - errors, 3) << "once per tower";
+    ASSERT_TRUE(flame && nitrogen);
+    EXPECT_EQ(flame->status(), UnitStatus::Working);
+    EXPECT_EQ(flame->BurningPower, 0);
+    EXPECT_EQ(nitrogen->FrozenVelosityCoeff, 0);
+    UnitEnemy* e = Walker(PATH_TYPE::GROUND, 0, 3, 500);
+    flame->TargetUnitEnemy = e;
+    flame->TowerFire();
+    float afterHit = e->HealthCurrent;
+    Steps(20);
+    EXPECT_LE(e->HealthCurrent, afterHit) << "no healing";
+}
+
 // The burning runs inside the enemy: the whole burn power every fixed step for the burning time,
 // armour ignored, credited to the tower; nothing while the game is paused.
 TEST_F(FlameTowers, BurningHurtsEveryStepForItsTimeCreditedToTheTowerAndHoldsWhilePaused) {
