@@ -118,7 +118,7 @@ Image PaintFlamethrower(int stage) {
     s.Rect(0, 1.0f * k, nozzle * 1.35f, 0.14f * k, 0.04f * k, Shade(kMetal, 0.7f));
     s.Circle(0, 1.0f * k, nozzle * 0.32f, Color{0.25f, 0.08f, 0.03f, 1}, false);
     s.Circle(0.13f * k, 0.95f * k, 0.05f * k, Color{0.3f, 0.75f, 1, 1}, false);  // the pilot light
-    s.Circle(-0.25f * k, -0.15f * k, 0.13f * k, Shade(body, 0.75f));            // hatch
+    s.Circle(-0.3f * k, 0.22f * k, 0.12f * k, Shade(body, 0.75f));  // hatch
     s.Pips(stage, -0.28f * k, k);
     return s.Done();
 }

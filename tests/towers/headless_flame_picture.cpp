@@ -3,6 +3,7 @@
 // the stream shows between the nozzle and the target in its own colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "FlameFixture.h"
@@ -109,6 +110,7 @@ TEST_F(FlamePicture, EveryStageHasItsOwnTurretAndATowerShowsItsStage) {
             EXPECT_EQ(pixels.At(0, 0).a, 0) << "the corners stay clear: " << name;
             EXPECT_NE(sum, previous) << "a stage looks like the one before: " << name;
             previous = sum;
+            if (const char* folder = std::getenv("TD_TOWER_SPRITE_DIR")) pixels.SavePng(std::string(folder) + "/" + name + ".png");
         }
         Tower* tower = Built(kind, {0, 0}, 2);
         EXPECT_EQ(tower->spriteTower->spriteName(), FlameTowerSprites::Turret(kind, 2));
