@@ -25,6 +25,7 @@
 #include "towers/CommandPost.h"
 #include "towers/EffectTemplates.h"
 #include "towers/EffectLifetime.h"
+#include "towers/FlameTowers.h"
 #include "towers/Lazer.h"
 #include "towers/LightningTemplate.h"
 #include "towers/MachineGun.h"
@@ -317,6 +318,7 @@ void RegisterTowerKinds() {
     Templates::Register("EffectBuildingSmoke", BuildSmoke);
     RegisterLightningTower();
     RegisterEffectTemplates();
+    RegisterFlameTowers();
     TowerDataCheck::SetKindValues("TOWER_MACHINE_GUN", {"Power", "ArmorDestructionForce"});
     TowerDataCheck::SetKindValues("TOWER_LAZER", {"Power", "ArmorDestructionForce"});
     UnitEnemy::CreditTowerDamage = [](Tower& tower, float dealt) { tower.SetDamageLog(tower.DamageLog() + dealt); };
