@@ -28,6 +28,7 @@
 #include "towers/Lazer.h"
 #include "towers/MachineGun.h"
 #include "towers/PlasmaRenderer.h"
+#include "towers/ShellTowerTemplates.h"
 #include "towers/Tower.h"
 #include "towers/TowerSprites.h"
 
@@ -381,4 +382,5 @@ void RegisterTowerKinds() {
     EngineTower::towerCalls.placed = FinishPlacement;
     EngineTower::towerCalls.selected = SelectTower;
     EngineTower::towerCalls.hellFire = HellFire;
+    RegisterShellTowers();
 }
