@@ -185,7 +185,9 @@ bool Weapon::CheckEnd(float accuracy) {
 Vec2 Weapon::GetOffsetVector() const {
     float whole = Vec2::Distance(startPoint, TargetPoint);
     if (whole <= 0 || MaxTargetDistance == 0) return {};
-    float p = (Vec2::Distance(VirtualPosition, TargetPoint) - 1) / whole;
+    // Within the last unit the weave stays off: the formula turns back on there and can hold a
+    // shell still beside its target, aiming at the very point it stands on, for ever.
+    float p = std::max(0.f, (Vec2::Distance(VirtualPosition, TargetPoint) - 1) / whole);
     float w = (beginTargetDistance / MaxTargetDistance) * p * std::sin(2 * Mathf::PI * p) * -7;
     return {offsetMissleVector.x * w, offsetMissleVector.y * w};
 }

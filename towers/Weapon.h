@@ -129,7 +129,8 @@ public:
     bool CheckEnd();
     bool CheckEnd(float accuracy);
     void setEnd() { isEnd = true; }
-    // The weave offset: zero one unit before the target, wider for longer shots.
+    // The weave offset: wider for longer shots, dying out one unit before the target and off
+    // within that last unit (so a weaving shell always arrives).
     Vec2 GetOffsetVector() const;
     // One steering step: forward along the present heading, then turn toward the target (+ offset).
     void MoveRotateWeaponFoward(Vec2 vOffsetVect);
