@@ -66,7 +66,7 @@ Image PaintMissile(int stage) {
 // A fat finned shell, nose up.
 Image PaintMortarShell() {
     Sheet s(0.6f, 0.8f);
-    Color body{0.32f, 0.36f, 0.26f, 1};
+    Color body{0.27f, 0.27f, 0.3f, 1};  // dark steel, to stand out on grass and sand
     s.Poly({{-0.08f, -0.22f}, {-0.2f, -0.34f}, {0.2f, -0.34f}, {0.08f, -0.22f}}, Shade(body, 0.7f));
     s.Circle(0, 0.02f, 0.17f, body);
     s.Rect(0, -0.12f, 0.2f, 0.2f, 0.04f, body);

@@ -98,6 +98,8 @@ void Weapon::Init() {
     LifeTime = 0;
     DisableDelayTimeLeft = 0;
     isPlayFireWeapon = isPlayExplosionWeapon = false;
+    // A shell of a tower sold in its flight stays a tower shell for the sound limits.
+    launchedByTower_ = static_cast<bool>(TowerOwner);
     // 2. a reused shell appends a new number to the name it has
     if (InitUniqueName) {
         DataManager::NumberOfWeapon += 1;
@@ -387,7 +389,7 @@ void Weapon::RemoveWeapon(bool isDestroy) {
     // 6. the explosion sound, within the limit except for strikes and hell-fire shells
     if (AudioSource* source = sndFXExplosion.Get(); source && source->clip() && level) {
         bool hellFireShell = isHellFire && (WeaponType == WEAPON_TYPE::MORTAL || WeaponType == WEAPON_TYPE::TORNADO);
-        if (CounterOf(*level, UNIT_TYPE::WEAPON) < LimitOf(*level, UNIT_TYPE::WEAPON) || !TowerOwner || hellFireShell) {
+        if (CounterOf(*level, UNIT_TYPE::WEAPON) < LimitOf(*level, UNIT_TYPE::WEAPON) || !launchedByTower_ || hellFireShell) {
             linger = std::max(linger, ClipLength(source));
             source->Play();
             isPlayExplosionWeapon = true;

@@ -365,6 +365,7 @@ TEST_F(Projectiles, ExplosionSoundsAreLimitedForTowerShellsOnly) {
         bool towerShell;
         bool hellFire;
         bool sounds;
+        bool towerSoldInFlight = false;
     };
     const Case cases[] = {
         {"tower mortar shell", "WeaponMortal", true, false, false},
@@ -373,6 +374,7 @@ TEST_F(Projectiles, ExplosionSoundsAreLimitedForTowerShellsOnly) {
         {"hell-fire tornado", "WeaponTornado", true, true, true},
         {"hell-fire mortar shell", "WeaponMortal", true, true, true},
         {"strike's mortar shell", "WeaponMortal", false, false, true},
+        {"shell of a tower sold in its flight", "WeaponMissle", true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,6 +391,7 @@ TEST_F(Projectiles, ExplosionSoundsAreLimitedForTowerShellsOnly) {
         shell->TowerOwner = c.towerShell ? owner : nullptr;
         shell->isHellFire = c.hellFire;
         shell->Init();
+        if (c.towerSoldInFlight) shell->TowerOwner = nullptr;
         shell->RemoveWeapon(true);
         EXPECT_EQ(shell->isPlayExplosionWeapon, c.sounds);
         EXPECT_EQ(level->Dictionary_SoundExplosionCount[UNIT_TYPE::WEAPON], c.sounds ? 6 : 5);
