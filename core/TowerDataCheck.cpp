@@ -89,6 +89,11 @@ bool TowerDataCheck::CheckRow(const TowerData& data, std::string& error) {
             return false;
         }
     }
+    // Each shell of a volley carries the power divided by the shot count.
+    if (const std::string* text = data.Dictionary_Data.Find("CountShots"); text && ParseValue(*text, value) && value < 1) {
+        error = "value \"CountShots\" is below 1: " + *text;
+        return false;
+    }
     if (read("UpgradeTimeDefaultSec", value) && value <= 0) {
         error = "value \"UpgradeTimeDefaultSec\" is not above 0: " + *data.Dictionary_Data.Find("UpgradeTimeDefaultSec");
         return false;

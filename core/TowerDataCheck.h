@@ -21,8 +21,9 @@ public:
     static void SetKindValues(const std::string& kind, std::vector<std::string> names);
     static const std::vector<std::string>* KindValues(const std::string& kind);
     // Whether a kind can be built from its row; false with the reason when not: a value it reads
-    // is missing or does not read, a time or radius is below 0 (an upgrade time of 0), or the
-    // armour-destruction force is below 0 (it would turn hits into healing).
+    // is missing or does not read, a time or radius is below 0 (an upgrade time of 0), the
+    // armour-destruction force is below 0 (it would turn hits into healing), or a shot count is
+    // below 1 (a volley's power is divided by it).
     static bool CheckRow(const TowerData& data, std::string& error);
     // Takes every kind whose row fails the check out of the map, each with one logged error;
     // logs a warning for a kind whose placing price differs from the built-in one (its sale

@@ -30,6 +30,7 @@
 #include "towers/LightningTemplate.h"
 #include "towers/MachineGun.h"
 #include "towers/PlasmaRenderer.h"
+#include "towers/ShellTowerTemplates.h"
 #include "towers/Tower.h"
 #include "towers/TowerSprites.h"
 
@@ -322,4 +323,5 @@ void RegisterTowerKinds() {
     TowerDataCheck::SetKindValues("TOWER_MACHINE_GUN", {"Power", "ArmorDestructionForce"});
     TowerDataCheck::SetKindValues("TOWER_LAZER", {"Power", "ArmorDestructionForce"});
     UnitEnemy::CreditTowerDamage = [](Tower& tower, float dealt) { tower.SetDamageLog(tower.DamageLog() + dealt); };
+    RegisterShellTowers();
 }

@@ -1,0 +1,281 @@
+#include "towers/ShellTowerTemplates.h"
+
+#include "core/EngineDefine.h"
+#include "core/TowerDataCheck.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "engine/scene/AudioSource.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SpriteRenderer.h"
+#include "engine/scene/Sprites.h"
+#include "towers/Howitzer.h"
+#include "towers/RocketLauncher.h"
+#include "towers/ShellSprites.h"
+#include "towers/Tornado.h"
+#include "towers/TowerSprites.h"
+#include "towers/WMissile.h"
+#include "towers/WMortal.h"
+#include "towers/WTornado.h"
+
+namespace {
+
+// Drawing order of a tower's parts (as the other kinds draw them) and of the shells above the enemies.
+enum Order : int { MountShadow = 10, Mount, BodyShadow, Body, Muzzle = 15, Runes = 17 };
+enum ShellOrder : int { ShellShadow = 20, ShellBody = 30 };
+const Color kShadow{0, 0, 0, 0.32f};
+
+// The size growth of each stage, as the body sprites are painted.
+float StageScale(int stage) {
+    return 1.f + 0.045f * static_cast<float>(stage);
+}
+
+GameObject* Child(GameObject& parent, const char* name, Vec2 local = {}) {
+    GameObject* child = GameObject::Create(name, &parent.transform());
+    child->transform().SetLocalPosition(local);
+    return child;
+}
+
+SpriteRenderer* SpritePart(GameObject& parent, const char* name, const std::string& sprite, int order,
+                           Color color = Color::White()) {
+    auto* r = Child(parent, name)->AddComponent<SpriteRenderer>();
+    r->SetSprite(sprite);
+    r->sortingOrder = order;
+    r->color = color;
+    return r;
+}
+
+ParticleSystem* Effect(GameObject& parent, const char* name, Vec2 local, const std::string& sprite, int order) {
+    auto* p = Child(parent, name, local)->AddComponent<ParticleSystem>();
+    p->main.playOnAwake = false;
+    p->look.spriteName = sprite;
+    p->sortingOrder = order;
+    return p;
+}
+
+AudioSource* Sound(GameObject& root, const char* name) {
+    auto* source = Child(root, name)->AddComponent<AudioSource>();
+    source->SetLoop(false);
+    return source;
+}
+
+void AddRunes(Tower& tower, GameObject& root) {
+    ParticleSystem* rune = Effect(root, "Runes", {}, "tower_rune", Runes);
+    rune->shape.shapeType = ParticleSystem::ShapeType::Circle;
+    rune->shape.radius = 1.35f;
+    rune->shape.radiusThickness = 0;
+    rune->main.startLifetime = MinMaxCurve(1.4f);
+    rune->main.startSpeed = MinMaxCurve(0.15f);
+    rune->main.startSize = MinMaxCurve(0.3f, 0.42f);
+    rune->main.startColor = MinMaxGradient(Color{0, 1, 0, 0.5f});
+    rune->emission.rateOverTime = MinMaxCurve(5);
+    rune->look.blendMode = BlendMode::Additive;
+    ParticleSystem* spin = Effect(root, "RuneSpin", {}, "Engine/Ring", Runes);
+    spin->shape.enabled = false;
+    spin->main.startLifetime = MinMaxCurve(1.2f);
+    spin->main.startSpeed = MinMaxCurve(0);
+    spin->main.startSize = MinMaxCurve(2.6f);
+    spin->main.startColor = MinMaxGradient(Color{1, 0.75f, 0.3f, 0.35f});
+    spin->emission.rateOverTime = MinMaxCurve(1.5f);
+    spin->sizeOverLifetime.enabled = true;
+    spin->sizeOverLifetime.size = MinMaxCurve(1.15f);
+    spin->look.blendMode = BlendMode::Additive;
+    tower.radarEffectRune = rune;
+    tower.radarEffectRuneSpin = spin;
+}
+
+// The parts every kind has: mount, body and their shadows, the runes and the sounds. The shell
+// towers make no firing sound of their own: their shells sound at launch.
+GameObject* BuildBase(Tower& tower, GameObject& root, const std::string& kind) {
+    tower.UnitName = kind;
+    tower.EffectBuildingSmokeTemplate = "EffectBuildingSmoke";
+    GameObject* model = Child(root, "Tower");
+    tower.TowerObject = model;
+    std::vector<std::string> bodies = TowerSprites::BodyList(kind);
+    tower.spriteMountList = TowerSprites::MountList();
+    tower.spriteTowerList = bodies;
+    SpriteRenderer* mountShadow = SpritePart(*model, "MountShadow", TowerSprites::Mount(0), MountShadow, kShadow);
+    SpriteRenderer* mount = SpritePart(*model, "Mount", TowerSprites::Mount(0), Mount);
+    SpriteRenderer* bodyShadow = SpritePart(*model, "TowerShadow", bodies[0], BodyShadow, kShadow);
+    SpriteRenderer* body = SpritePart(*model, "Body", bodies[0], Body);
+    tower.gMount = mount->gameObject();
+    tower.gMountShadow = mountShadow->gameObject();
+    tower.spriteMount = mount;
+    tower.spriteMountShadow = mountShadow;
+    tower.gTower = body->gameObject();
+    tower.gTowerShadow = bodyShadow->gameObject();
+    tower.spriteTower = body;
+    tower.spriteTowerShadow = bodyShadow;
+    AddRunes(tower, root);
+    tower.sndFire = Sound(root, "SoundFire");
+    tower.sndFX = Sound(root, "SoundFX");
+    return body->gameObject();
+}
+
+// The rocket tubes of a stage's body, front row first, as the body sprite lays them out.
+void RocketTubes(GameObject& body, int stage, int columns, std::vector<Ref<GameObject>>& points) {
+    float k = StageScale(stage);
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < columns; ++c) {
+            float x = (static_cast<float>(c) - (columns - 1) / 2.f) * 0.34f * k;
+            float y = (0.3f - static_cast<float>(row) * 0.38f) * k;
+            points.push_back(Child(body, "FirePoint", {x, y}));
+        }
+}
+
+void BuildRocketLauncher(GameObject& root) {
+    auto* tower = root.AddComponent<RocketLauncher>();
+    GameObject* body = BuildBase(*tower, root, "TOWER_ROCKET_LAUNCHER");
+    tower->WeaponType = WEAPON_TYPE::MISSLE;
+    tower->isRotateTower = true;
+    // Rockets turn to aircraft first.
+    tower->SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND,
+                                   SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA};
+    tower->WeaponSpriteUpgrade = ShellSprites::MissileList();
+    RocketTubes(*body, 0, 2, tower->FirePoints1);
+    RocketTubes(*body, 2, 2, tower->FirePoints2);
+    RocketTubes(*body, 3, 3, tower->FirePoints3);
+}
+
+void BuildHowitzer(GameObject& root) {
+    auto* tower = root.AddComponent<Howitzer>();
+    GameObject* body = BuildBase(*tower, root, "TOWER_HOWITZER");
+    tower->WeaponType = WEAPON_TYPE::MORTAL;
+    tower->isRotateTower = true;
+    // Mortar blasts reach ground and sea units only.
+    tower->SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA};
+    tower->FirePoint = Child(*body, "FirePoint", {0, 1.55f});
+    ParticleSystem* muzzle = Effect(*body, "Muzzle", {0, 1.6f}, ShellSprites::SmokePuff(), Muzzle);
+    muzzle->main.loop = false;
+    muzzle->main.duration = 0.2f;
+    muzzle->main.startLifetime = MinMaxCurve(0.3f, 0.6f);
+    muzzle->main.startSpeed = MinMaxCurve(0.5f, 1.6f);
+    muzzle->main.startSize = MinMaxCurve(0.4f, 0.8f);
+    muzzle->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    muzzle->emission.rateOverTime = MinMaxCurve(0);
+    muzzle->emission.bursts = {ParticleSystem::Burst{0, 8, 12, 1, 0.1f, 1}};
+    muzzle->shape.shapeType = ParticleSystem::ShapeType::Cone;
+    muzzle->shape.angle = 35;
+    muzzle->shape.radius = 0.1f;
+    muzzle->colorOverLifetime.enabled = true;
+    muzzle->colorOverLifetime.color = MinMaxGradient(Color{1, 0.9f, 0.7f, 1}, Color{0.5f, 0.5f, 0.5f, 0});
+    tower->MuzzleEffect1 = muzzle;
+}
+
+// The three hatches of the tornado tower's body at a stage.
+void TornadoHatches(GameObject& body, int stage, std::vector<Ref<GameObject>>& points) {
+    float k = StageScale(stage);
+    for (int i = 0; i < 3; ++i) {
+        float a = (static_cast<float>(i) / 3 * 360 + 90) * Mathf::Deg2Rad;
+        points.push_back(Child(body, "FirePoint", {std::cos(a) * 0.45f * k, std::sin(a) * 0.45f * k}));
+    }
+}
+
+void BuildTornado(GameObject& root) {
+    auto* tower = root.AddComponent<Tornado>();
+    GameObject* body = BuildBase(*tower, root, "TOWER_TORNADO");
+    tower->WeaponType = WEAPON_TYPE::TORNADO;
+    tower->isRotateTower = false;
+    tower->SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA};
+    tower->WeaponSpriteUpgrade = ShellSprites::TornadoList();
+    TornadoHatches(*body, 0, tower->FirePoints1);
+    TornadoHatches(*body, 3, tower->FirePoints2);
+}
+
+// ---- the shells ----
+
+// Body and shadow children, the two sound sources and their clips.
+void BuildShellBase(Weapon& shell, GameObject& root, const std::string& sprite, const char* launch,
+                    const char* explode) {
+    GameObject* model = Child(root, "Model");
+    auto* body = model->AddComponent<SpriteRenderer>();
+    body->SetSprite(sprite);
+    body->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    body->sortingOrder = ShellBody;
+    GameObject* shadowObject = Child(root, "Shadow");
+    auto* shadow = shadowObject->AddComponent<SpriteRenderer>();
+    shadow->SetSprite(sprite);
+    shadow->color = kShadow;
+    shadow->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    shadow->sortingOrder = ShellShadow;
+    shell.ModelObject = model;
+    shell.ModelObjectShadow = shadowObject;
+    shell.spriteWeapon = body;
+    shell.spriteWeaponShadow = shadow;
+    shell._UnitType = UNIT_TYPE::WEAPON;
+    shell.soundLaunch = {launch};
+    shell.soundExplode = {explode};
+    shell.sndFXFire = Sound(root, "SoundLaunch");
+    shell.sndFXExplosion = Sound(root, "SoundExplosion");
+}
+
+// A trail left behind in the world: puffs that grow and fade.
+ParticleSystem* Trail(GameObject& root, const char* name, Vec2 local, const std::string& sprite, float lifetime,
+                      float rate, float size, Color color, bool additive) {
+    ParticleSystem* p = Effect(root, name, local, sprite, 0);
+    p->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    p->main.loop = true;
+    p->main.startLifetime = MinMaxCurve(lifetime);
+    p->main.startSpeed = MinMaxCurve(0.05f, 0.3f);
+    p->main.startSize = MinMaxCurve(size * 0.7f, size);
+    p->main.startRotation = MinMaxCurve(0, 360);
+    p->main.startColor = MinMaxGradient(color);
+    p->main.simulationSpace = ParticleSystem::SimulationSpace::World;
+    p->main.maxParticles = static_cast<int>(lifetime * rate) + 4;
+    p->emission.rateOverTime = MinMaxCurve(rate);
+    p->shape.shapeType = ParticleSystem::ShapeType::Circle;
+    p->shape.radius = 0.05f;
+    p->colorOverLifetime.enabled = true;
+    p->colorOverLifetime.color = MinMaxGradient(Color::White(), Color{1, 1, 1, 0});
+    p->sizeOverLifetime.enabled = true;
+    p->sizeOverLifetime.size = MinMaxCurve(2.2f);
+    if (additive) p->look.blendMode = BlendMode::Additive;
+    return p;
+}
+
+void BuildMissile(GameObject& root) {
+    auto* shell = root.AddComponent<WMissile>();
+    shell->WeaponType = WEAPON_TYPE::MISSLE;
+    BuildShellBase(*shell, root, ShellSprites::Missile(0), "Sounds/SOUND_LAUNCH_MISSLE", "Sounds/SOUND_EXPLOSION_SMALL");
+    shell->OffsetShadow = 0.4f;
+    shell->particleSmoke =
+        Trail(root, "Smoke", {0, -0.45f}, ShellSprites::SmokePuff(), 0.7f, 45, 0.28f, Color{0.85f, 0.85f, 0.82f, 0.7f}, false);
+    shell->particleFlame =
+        Trail(root, "Flame", {0, -0.45f}, ShellSprites::FlamePuff(), 0.08f, 60, 0.22f, Color{1, 0.8f, 0.4f, 1}, true);
+}
+
+void BuildMortal(GameObject& root) {
+    auto* shell = root.AddComponent<WMortal>();
+    shell->WeaponType = WEAPON_TYPE::MORTAL;
+    BuildShellBase(*shell, root, ShellSprites::MortarShell(), "Sounds/SOUND_LAUNCH_MORTAL", "Sounds/SOUND_EXPLOSION_MEDIUM");
+    // The shell flies high: its shadow falls far from it.
+    shell->OffsetShadow = 1.2f;
+    shell->particleSmoke =
+        Trail(root, "Smoke", {0, -0.3f}, ShellSprites::SmokePuff(), 0.4f, 18, 0.2f, Color{0.8f, 0.78f, 0.74f, 0.45f}, false);
+}
+
+void BuildTornadoShell(GameObject& root) {
+    auto* shell = root.AddComponent<WTornado>();
+    shell->WeaponType = WEAPON_TYPE::TORNADO;
+    BuildShellBase(*shell, root, ShellSprites::TornadoShell(0), "Sounds/SOUND_LAUNCH_TORNADO",
+                   "Sounds/SOUND_EXPLOSION_TORNADO");
+    shell->OffsetShadow = 0.8f;
+    shell->particleSmoke =
+        Trail(root, "Dust", {}, ShellSprites::SmokePuff(), 0.9f, 30, 0.5f, Color{0.72f, 0.66f, 0.55f, 0.5f}, false);
+}
+
+}  // namespace
+
+void RegisterShellTowers() {
+    ShellSprites::Register(Sprites::Library());
+    Templates::Register("TOWER_ROCKET_LAUNCHER", BuildRocketLauncher);
+    Templates::Register("TOWER_HOWITZER", BuildHowitzer);
+    Templates::Register("TOWER_TORNADO", BuildTornado);
+    Templates::Register("WeaponMissle", BuildMissile);
+    Templates::Register("WeaponMortal", BuildMortal);
+    Templates::Register("WeaponTornado", BuildTornadoShell);
+    TowerDataCheck::SetKindValues("TOWER_ROCKET_LAUNCHER",
+                                  {"FireReloadVolley", "Power", "WeaponVelosity", "ArmorDestructionForce"});
+    TowerDataCheck::SetKindValues("TOWER_HOWITZER", {"Power", "WeaponVelosity"});
+    TowerDataCheck::SetKindValues("TOWER_TORNADO", {"FireReloadVolley", "CountShots", "Power", "HomingMissiles",
+                                                    "WeaponVelosity"});
+}
