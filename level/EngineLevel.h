@@ -353,6 +353,9 @@ public:
     // ---- per-wave save and continue ----
     // The parts of a save that the shop, the strike manager and the tower manager fill.
     LevelSaveHooks SaveHooks;
+    // Set by the tower code: fills the tower manager's parts of SaveHooks and ReplayHooks that a
+    // starting level engine has left empty.
+    static inline void (*FillTowerHooks)(EngineLevel& level) = nullptr;
     // Writes the save of a wave and its companions: the document, the record of the last saved
     // wave, the date (dropping the dates of later waves) and the health. Throws when the settings
     // store does not keep the document; then nothing else is written.

@@ -29,6 +29,7 @@
 #include "towers/MachineGun.h"
 #include "towers/PlasmaRenderer.h"
 #include "towers/Tower.h"
+#include "towers/TowerSaveHooks.h"
 #include "towers/TowerSprites.h"
 
 namespace {
@@ -381,4 +382,5 @@ void RegisterTowerKinds() {
     EngineTower::towerCalls.placed = FinishPlacement;
     EngineTower::towerCalls.selected = SelectTower;
     EngineTower::towerCalls.hellFire = HellFire;
+    RegisterTowerSaveHooks();
 }
