@@ -58,10 +58,12 @@ TEST(TowerSaveRecord, ARecordOfAPlacedTowerIsTakenAndEachStateItCannotHaveIsName
         {"a full hell-fire reload", [](TowerSaveRecord& r) { r.ReloadHellFireTimeLeft = 30; }, ""},
         {"a reload count just below 0", [](TowerSaveRecord& r) { r.reloadCount = -0.01f; }, ""},
         {"a tower on the map's edge", [](TowerSaveRecord& r) { r.position = {32, -32}; }, ""},
-        {"no angles", [](TowerSaveRecord& r) { 
+        {"no angles",
+         [](TowerSaveRecord& r) {
              r.angle.reset();
              r.MountEulerAngles.reset();
-          }, ""},
+         },
+         ""},
         {"an upgrade longer than its stage's",
          [](TowerSaveRecord& r) {
              r.status = UnitStatus::Upgrade;
