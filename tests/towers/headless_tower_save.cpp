@@ -196,13 +196,18 @@ TEST_F(TowerSaveTest, AContinueFromASaveWithBrokenTowersRestoresTheOthersAndTheL
     TowerSaveRecord tooFar = save.towers[1];
     tooFar.UpgradeStage = 12;
     save.towers = {offMap, save.towers[0], tooFar, save.towers[1]};
-    dm->SavePrefs(dm->GetLevelSaveName(kLevel, 2), save.Write());
+    // And an entry cut short, with no more than its kind and state.
+    std::string text = save.Write();
+    const size_t end = text.rfind("</item>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "  <tower name=\"TOWER_MACHINE_GUN\" status=\"Working\" />\n");
+    dm->SavePrefs(dm->GetLevelSaveName(kLevel, 2), text);
 
     Log::SetQuiet(true);
     const int errors = Log::ErrorCount();
     ContinueFrom(2);
     Log::SetQuiet(false);
-    EXPECT_EQ(Log::ErrorCount(), errors + 2);
+    EXPECT_EQ(Log::ErrorCount(), errors + 3) << "one error for each broken entry";
     EXPECT_EQ(level()->CurrentWave, 2) << "the level is continued, not started anew";
     EXPECT_EQ(level()->GetMoney(), save.money);
     std::vector<Tower*> towers = Towers();
@@ -234,6 +239,28 @@ TEST_F(TowerSaveTest, ATowerSavedInTheStepItsUpgradeRanOutIsRestoredWithThatStag
     EXPECT_EQ(towers[1]->UpgradeStage, 1);
     EXPECT_EQ(towers[1]->FireRadius, gun->FireRadius);
     EXPECT_EQ(towers[1]->Dictionary_CurrentValue.at("Power"), gun->Dictionary_CurrentValue.at("Power"));
+}
+
+TEST_F(TowerSaveTest, ATowerSavedDuringItsHellFireIsRestoredReloadingFromFullWithoutTheBurstsPower) {
+    LoadLevel();
+    Tower* gun = Built(kGun, {6, 6}, 1);
+    level()->ButtonClick_WAVE();  // hell fire counts only once the first wave is called
+    gun->EnableHellFire();
+    Step();
+    ASSERT_EQ(gun->StatusHellFire, HELLFIRE_STATUS::AVAILABLE);
+    gun->TowerHellFire();
+    Step();
+    ASSERT_EQ(gun->StatusHellFire, HELLFIRE_STATUS::FIRE);
+    ASSERT_FLOAT_EQ(gun->Dictionary_CurrentValue.at("Power"), 10 * 4) << "the burst's power";
+
+    const TowerSaveRecord record = TowerSaveHooks::RecordOf(*gun);
+    EXPECT_FLOAT_EQ(record.ReloadHellFireTimeLeft, gun->HellFireReload);
+    ASSERT_TRUE(TowerSaveHooks::RestoreTower(record));
+    Tower* restored = Towers().back();
+    ASSERT_NE(restored, gun);
+    EXPECT_EQ(restored->StatusHellFire, HELLFIRE_STATUS::RELOADING);
+    EXPECT_FLOAT_EQ(restored->ReloadHellFireTimeLeft, restored->HellFireReload);
+    EXPECT_FLOAT_EQ(restored->Dictionary_CurrentValue.at("Power"), 10) << "stage 1's power, not the burst's";
 }
 
 }  // namespace
