@@ -370,6 +370,7 @@ void HellFire(EngineTower& manager, const std::string& towerName, bool group) {
 
 void RegisterTowerKinds() {
     TowerSprites::Register(Sprites::Library());
+    RegisterTowerSaveHooks();
     Templates::Register("TOWER_MACHINE_GUN", BuildMachineGun);
     Templates::Register("TOWER_LAZER", BuildLazer);
     Templates::Register("TOWER_COMMAND_POST", BuildCommandPost);
@@ -382,5 +383,4 @@ void RegisterTowerKinds() {
     EngineTower::towerCalls.placed = FinishPlacement;
     EngineTower::towerCalls.selected = SelectTower;
     EngineTower::towerCalls.hellFire = HellFire;
-    RegisterTowerSaveHooks();
 }
