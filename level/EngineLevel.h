@@ -362,7 +362,8 @@ public:
     void SaveGame(const std::string& LevelName, int waveNumber);
     // Rebuilds the level from a wave's save; true when it did. A save of another level or
     // difficulty is deleted; one that does not read or fails the checks is kept under its key
-    // followed by ".broken"; both are logged and give false with nothing changed.
+    // followed by ".broken"; both are logged and give false with nothing changed. A tower entry
+    // that does not read or cannot stand is skipped with a logged error; the rest is restored.
     bool LoadGame(const std::string& LevelName, int waveNumber);
     // The level as a save would hold it now (date and time of the clock included).
     LevelSaveDocument MakeSaveDocument() const;
