@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 
+#include "engine/ui/Text.h"
 #include "level/GameLogBase.h"
+#include "level/LevelSaveDocument.h"
 #include "towers/TowerReplay.h"
 
 namespace {
@@ -220,6 +222,62 @@ TEST_F(TowerReplayTest, AReplayedActionWhoseConditionsFailDoesNothingAndABrokenO
     TowerReplay::TowerCommand("sale", kLaser, {5, -5}, 0);
     EXPECT_EQ(level()->GetMoney(), money + 28);
     EXPECT_TRUE(Towers().empty());
+}
+
+TEST_F(TowerReplayTest, APlayContinuedFromASaveWithItsLogReplaysToTheSameTowersAndMoney) {
+    LoadLevel();
+    Begin();
+    // The log is stored only while its indicator label is shown.
+    level()->label_GameLog = GameObject::Create("label_GameLog")->AddComponent<Text>();
+    Place(kGun, {5, 5});
+    level()->ToGameLog("build", kGun, Vec2{5, 5});
+    level()->ButtonClick_WAVE();
+    ASSERT_TRUE(RunUntilSaved(2, 3000));
+    const int saved = [this] {
+        LevelSaveDocument save;
+        std::string error;
+        LevelSaveDocument::Read(dm->LoadPrefs(dm->GetLevelSaveName(kLevel, 2), ""), save, error);
+        return save.GamePlayCounter;
+    }();
+    ASSERT_GT(saved, 0);
+    // The player's play in the countdown to wave 2; its log is stored with the save of wave 3.
+    std::map<int, std::function<void()>> play;
+    play[saved + 10] = [this] {
+        Place(kLaser, {-5, 5});
+        level()->ToGameLog("build", kLaser, Vec2{-5, 5});
+    };
+    play[saved + 150] = [this] {  // the gun's construction is over
+        Tower* gun = At({5, 5});
+        level()->AddMoney(-gun->GetPriceUpgrade());
+        gun->SetUpgradeTower();
+        level()->ToGameLog("upgrade", kGun, gun->VirtualPosition);
+        gun->typeSearchTarget = SEARCH_TARGET_TYPE::NEAREST_TOWER;
+        level()->ToGameLog("set nearesttower", kGun, gun->VirtualPosition);
+    };
+    play[saved + 200] = [this] {
+        Tower* laser = At({-5, 5});
+        laser->sellTower();
+        level()->ToGameLog("sale", kLaser, laser->VirtualPosition);
+    };
+    const int end = saved + 400;
+    PlayUntil(end, play);
+    ASSERT_EQ(level()->SaveGameHistory.back().wave, 3) << "the log of wave 2 is stored when wave 3 is about to begin";
+    ASSERT_TRUE(dm->CheckPrefs(dm->GetLevelLogName(kLevel, 2)));
+    const std::vector<TowerOutcome> played = Outcome();
+    const int money = level()->GetMoney();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].UpgradeStage, 1);
+    EXPECT_EQ(played[0].mode, SEARCH_TARGET_TYPE::NEAREST_TOWER);
+    EXPECT_EQ(money, 1000 - 20 - 40 - 20 + 28);
+
+    dm->UserData.GameLogReplay = true;
+    dm->UserData.GameReplay = true;
+    ContinueFrom(2);
+    GiveBuyButtons();
+    EXPECT_EQ(level()->GamePlayCounter, saved);
+    PlayUntil(end, {});
+    EXPECT_EQ(Outcome(), played);
+    EXPECT_EQ(level()->GetMoney(), money);
 }
 
 }  // namespace
