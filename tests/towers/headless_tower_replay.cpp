@@ -160,6 +160,8 @@ TEST_F(TowerReplayTest, AReplayedActionWhoseConditionsFailDoesNothingAndABrokenO
     Tower* laser = Built(kLaser, {5, -5}, 0);
     const int money = level()->GetMoney();
     const std::vector<TowerOutcome> before = Outcome();
+    // An offered kind whose template the level does not have.
+    manager()->Dictionary_TowerTemplate.Remove("TOWER_NITROGEN");
     struct Case {
         const char* what;
         std::function<void()> replay;

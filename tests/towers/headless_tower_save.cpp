@@ -130,6 +130,8 @@ TEST_F(TowerSaveTest, ATowerEntryTheLevelCannotTakeIsSkippedWithOneErrorAndTheRe
     LoadLevel();
     Tower* gun = Built(kGun, {6, 6}, 1);
     const TowerSaveRecord good = TowerSaveHooks::RecordOf(*gun);
+    // An offered kind whose template the level does not have.
+    manager()->Dictionary_TowerTemplate.Remove("TOWER_NITROGEN");
     struct Case {
         const char* what;
         void (*change)(TowerSaveRecord&);
