@@ -21,12 +21,17 @@ LevelSaveDocument StoredSave(DataManager& dm, int wave) {
     return save;
 }
 
-// A tower's dump without what a save does not keep: its shots and its target are searched afresh,
-// its hell fire restarts from its reload, and its drawn turret starts at its heading.
-nlohmann::json Kept(nlohmann::json dump) {
-    for (const char* field : {"CountOfTowerFire", "target", "isLoadedGame", "PercentUpgrade", "StatusHellFire", "bodyAngle"})
-        dump.erase(field);
-    return dump;
+// What a save keeps of a tower's dump and what follows from it: not its shots and target (searched
+// afresh), its hell-fire state (restarted from its reload), its drawn turret (it starts at its
+// heading) or a kind's own passing state.
+nlohmann::json Kept(const nlohmann::json& dump) {
+    nlohmann::json kept = nlohmann::json::object();
+    for (const char* field : {"UnitName", "UniqueName", "status", "VirtualPosition", "VirtualAngle", "UpgradeStage",
+                              "UpgradeTimeLeft", "StatusUpgrade", "ReloadHellFireTimeLeft", "AutoHellFire",
+                              "typeSearchTarget", "reloadCount", "DamageLog", "FireRadius", "HellFireReload", "values",
+                              "SearchTargetTypeList", "mountAngle"})
+        if (dump.contains(field)) kept[field] = dump[field];
+    return kept;
 }
 
 TEST_F(TowerSaveTest, AWaveThreeSaveBringsBackTowersBuildingUpgradingAndAtStageThreeAsTheyWere) {
@@ -263,6 +268,34 @@ TEST_F(TowerSaveTest, ATowerSavedDuringItsHellFireIsRestoredReloadingFromFullWit
     EXPECT_EQ(restored->StatusHellFire, HELLFIRE_STATUS::RELOADING);
     EXPECT_FLOAT_EQ(restored->ReloadHellFireTimeLeft, restored->HellFireReload);
     EXPECT_FLOAT_EQ(restored->Dictionary_CurrentValue.at("Power"), 10) << "stage 1's power, not the burst's";
+}
+
+TEST_F(TowerSaveTest, EveryKindTheLevelOffersComesBackFromItsRecordWithItsStageValues) {
+    // The first wave is not called: ten empty waves would be over, and the level with them,
+    // before every kind has been built to its stage.
+    LoadLevel();
+    float x = -24;
+    int kinds = 0;
+    for (const auto& [kind, templateName] : manager()->Dictionary_TowerTemplate) {
+        SCOPED_TRACE(kind);
+        Tower* played = Built(kind, {x, 10}, 2);
+        ASSERT_NE(played, nullptr);
+        ASSERT_EQ(played->UpgradeStage, 2);
+        played->AutoHellFire = true;
+        played->typeSearchTarget = SEARCH_TARGET_TYPE::WEAK;
+        const TowerSaveRecord record = TowerSaveHooks::RecordOf(*played);
+        ASSERT_TRUE(TowerSaveHooks::RestoreTower(record));
+        Tower* restored = Towers().back();
+        ASSERT_NE(restored, played);
+        EXPECT_EQ(TowerSaveHooks::RecordOf(*restored), record);
+        nlohmann::json a = Kept(Dump(*played)), b = Kept(Dump(*restored));
+        a.erase("UniqueName");
+        b.erase("UniqueName");
+        EXPECT_EQ(b, a);
+        x += 8;
+        ++kinds;
+    }
+    EXPECT_GE(kinds, 2) << "the machine gun and the laser at least";
 }
 
 }  // namespace
