@@ -61,6 +61,7 @@ void EngineLevel::Startup() {
     if (Animator* ac = CanvasAC.Get()) ac->SetEnabled(dm && dm->UserData.EnableCanvasAnimate);
     CurrentLevelName = SceneManager::ActiveSceneName();
     if (dm) SelectedDifficulty = dm->UserData.SelectedDifficulty;
+    if (FillTowerHooks) FillTowerHooks(*this);
     StartRoutine(Init());
 }
 

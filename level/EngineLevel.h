@@ -353,13 +353,17 @@ public:
     // ---- per-wave save and continue ----
     // The parts of a save that the shop, the strike manager and the tower manager fill.
     LevelSaveHooks SaveHooks;
+    // Set by the tower code: fills the tower manager's parts of SaveHooks and ReplayHooks that a
+    // starting level engine has left empty.
+    static inline void (*FillTowerHooks)(EngineLevel& level) = nullptr;
     // Writes the save of a wave and its companions: the document, the record of the last saved
     // wave, the date (dropping the dates of later waves) and the health. Throws when the settings
     // store does not keep the document; then nothing else is written.
     void SaveGame(const std::string& LevelName, int waveNumber);
     // Rebuilds the level from a wave's save; true when it did. A save of another level or
     // difficulty is deleted; one that does not read or fails the checks is kept under its key
-    // followed by ".broken"; both are logged and give false with nothing changed.
+    // followed by ".broken"; both are logged and give false with nothing changed. A tower entry
+    // that does not read or cannot stand is skipped with a logged error; the rest is restored.
     bool LoadGame(const std::string& LevelName, int waveNumber);
     // The level as a save would hold it now (date and time of the clock included).
     LevelSaveDocument MakeSaveDocument() const;

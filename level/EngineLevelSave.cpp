@@ -169,7 +169,8 @@ bool EngineLevel::LoadGame(const std::string& LevelName, int waveNumber) {
     };
     LevelSaveDocument save;
     std::string error;
-    LevelSaveDocument::ReadResult read = LevelSaveDocument::Read(text, save, error);
+    std::vector<std::string> skippedTowers;
+    LevelSaveDocument::ReadResult read = LevelSaveDocument::Read(text, save, error, &skippedTowers);
     if (read == LevelSaveDocument::ReadResult::NotASave) return refuse(error);
     if (save.level != LevelName || save.difficulty != SelectedDifficulty) {
         Log::Warning(where + " is a save of level " + Quoted(save.level) + " at difficulty " + Quoted(save.difficulty) +
@@ -178,6 +179,8 @@ bool EngineLevel::LoadGame(const std::string& LevelName, int waveNumber) {
         return false;
     }
     if (read != LevelSaveDocument::ReadResult::Read) return refuse(error);
+    // A broken tower entry costs that tower, not the player's whole continue.
+    for (const std::string& why : skippedTowers) Log::Error(where + ": " + why + "; that tower is skipped");
     if (!save.Check(AllWaves, error)) return refuse(error);
     if (SaveHooks.CheckTower)
         for (const TowerSaveRecord& tower : save.towers)

@@ -306,6 +306,11 @@ std::string LevelSaveDocument::Write() const {
 
 LevelSaveDocument::ReadResult LevelSaveDocument::Read(std::string_view text, LevelSaveDocument& save,
                                                       std::string& error) {
+    return Read(text, save, error, nullptr);
+}
+
+LevelSaveDocument::ReadResult LevelSaveDocument::Read(std::string_view text, LevelSaveDocument& save,
+                                                      std::string& error, std::vector<std::string>* skippedTowers) {
     save = LevelSaveDocument{};
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
@@ -363,8 +368,16 @@ LevelSaveDocument::ReadResult LevelSaveDocument::Read(std::string_view text, Lev
             descend = false;
         } else if (node.type() == pugi::node_element && name == "tower") {
             TowerSaveRecord tower;
-            if (!ReadTower(node, ++towerIndex, tower, error)) return ReadResult::BadValue;
-            save.towers.push_back(std::move(tower));
+            std::string towerError;
+            const bool read = ReadTower(node, ++towerIndex, tower, towerError);
+            if (read && (!skippedTowers || CheckTower(tower, towerIndex, towerError))) {
+                save.towers.push_back(std::move(tower));
+            } else if (skippedTowers) {
+                skippedTowers->push_back(std::move(towerError));
+            } else {
+                error = std::move(towerError);
+                return ReadResult::BadValue;
+            }
         }
         // Next node in document order within the root.
         if (descend && node.first_child()) {
@@ -409,13 +422,21 @@ bool LevelSaveDocument::Check(int allWaves, std::string& error) const {
                 return fail("strike \"" + strike.name + "\": UpgradeLevel " + std::to_string(item.UpgradeLevel) +
                             " is negative");
     int index = 0;
-    for (const TowerSaveRecord& tower : towers) {
-        std::string where = "tower " + std::to_string(++index) + " \"" + tower.name + "\": ";
-        if (tower.status != UnitStatus::Initializing && tower.status != UnitStatus::Working &&
-            tower.status != UnitStatus::Upgrade)
-            return fail(where + "status " + UnitStatusName(tower.status) + " is not one of a placed tower");
-        if (tower.UpgradeStage < -1) return fail(where + "UpgradeStage " + std::to_string(tower.UpgradeStage) + " is below -1");
-        if (tower.DamageLog < 0) return fail(where + "damagelog " + Decimal(tower.DamageLog) + " is negative");
-    }
+    for (const TowerSaveRecord& tower : towers)
+        if (!CheckTower(tower, ++index, error)) return false;
     return true;
+}
+
+bool LevelSaveDocument::CheckTower(const TowerSaveRecord& tower, int index, std::string& error) {
+    std::string where = "tower " + std::to_string(index) + " \"" + tower.name + "\": ";
+    if (tower.status != UnitStatus::Initializing && tower.status != UnitStatus::Working &&
+        tower.status != UnitStatus::Upgrade)
+        error = where + "status " + UnitStatusName(tower.status) + " is not one of a placed tower";
+    else if (tower.UpgradeStage < -1)
+        error = where + "UpgradeStage " + std::to_string(tower.UpgradeStage) + " is below -1";
+    else if (tower.DamageLog < 0)
+        error = where + "damagelog " + Decimal(tower.DamageLog) + " is negative";
+    else
+        return true;
+    return false;
 }

@@ -100,6 +100,11 @@ struct LevelSaveDocument {
     // Optional attributes that are absent take their defaults; the counters are 0 also when they
     // are no whole number, as older saves may hold.
     static ReadResult Read(std::string_view text, LevelSaveDocument& save, std::string& error);
+    // The same for a continue: a "tower" element that does not read or fails CheckTower is left
+    // out instead of failing the whole text; the reason for each goes to `skippedTowers`, and
+    // the other towers are read.
+    static ReadResult Read(std::string_view text, LevelSaveDocument& save, std::string& error,
+                           std::vector<std::string>* skippedTowers);
     // Whether the values can be restored into a level of `allWaves` waves: the waves between 1
     // and allWaves, money, score and the counters not negative, health above 0, the countdown
     // between 0 and its default, the camera size above 0, a known difficulty, strike charge levels
@@ -107,6 +112,9 @@ struct LevelSaveDocument {
     // placed tower can have. False with the first fault in `error`. Where a tower stands is for
     // the tower manager to judge.
     bool Check(int allWaves, std::string& error) const;
+    // The towers' part of Check for one tower (the `index`-th of the document): a stage from -1,
+    // a damage total not negative and a state that a placed tower can have.
+    static bool CheckTower(const TowerSaveRecord& tower, int index, std::string& error);
 
     friend bool operator==(const LevelSaveDocument&, const LevelSaveDocument&) = default;
 };

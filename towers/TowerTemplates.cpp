@@ -32,6 +32,7 @@
 #include "towers/PlasmaRenderer.h"
 #include "towers/ShellTowerTemplates.h"
 #include "towers/Tower.h"
+#include "towers/TowerSaveHooks.h"
 #include "towers/TowerSprites.h"
 
 namespace {
@@ -311,6 +312,7 @@ void BuildSmoke(GameObject& root) {
 
 void RegisterTowerKinds() {
     TowerSprites::Register(Sprites::Library());
+    RegisterTowerSaveHooks();
     Templates::Register("TOWER_MACHINE_GUN", BuildMachineGun);
     Templates::Register("TOWER_LAZER", BuildLazer);
     Templates::Register("TOWER_COMMAND_POST", BuildCommandPost);

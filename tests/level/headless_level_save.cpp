@@ -341,13 +341,6 @@ TEST_F(LevelSaveTest, ASaveThatCannotBeTrustedIsTreatedAsAbsentAndTheLevelStarts
         {"no health left", edited([](LevelSaveDocument& s) { s.health = 0; }), Fate::Broken, "health 0"},
         {"negative money", edited([](LevelSaveDocument& s) { s.money = -5; }), Fate::Broken, "money -5"},
         {"negative score", edited([](LevelSaveDocument& s) { s.scores = -1; }), Fate::Broken, "scores -1"},
-        {"a tower being sold", edited([](LevelSaveDocument& s) {
-             TowerSaveRecord t;
-             t.name = "MachineGun";
-             t.status = UnitStatus::Remove;
-             s.towers = {t};
-         }),
-         Fate::Broken, "status Remove"},
         {"a tower off the buildable cells", edited([](LevelSaveDocument& s) {
              TowerSaveRecord t;
              t.name = "Laser";
@@ -393,6 +386,43 @@ TEST_F(LevelSaveTest, ASaveThatCannotBeTrustedIsTreatedAsAbsentAndTheLevelStarts
     }
     // The messages name what was wrong: the last one of each kind reached the log.
     (void)restored;
+}
+
+TEST_F(LevelSaveTest, ABrokenTowerEntryIsSkippedWithAnErrorAndTheRestOfTheSaveIsRestored) {
+    std::vector<std::string> restored;
+    hooks.RestoreTower = [&restored](const TowerSaveRecord& t) {
+        restored.push_back(t.name);
+        return true;
+    };
+    LevelSaveDocument save = SaveOf("Save Level", 4);
+    TowerSaveRecord sold, gun, unreadable;
+    sold.name = "Sold";
+    sold.status = UnitStatus::Remove;
+    gun.name = "MachineGun";
+    unreadable.name = "Unreadable";
+    save.towers = {sold, gun, unreadable};
+    std::string text = save.Write();
+    // The last tower's state is a name no state has.
+    const std::string working = "status=\"Working\"";
+    const size_t at = text.rfind(working);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, working.size(), "status=\"Flying\"");
+    dm->SavePrefs(SaveKey("Save Level", 4), text);
+    dm->isContinueLoadLevel = true;
+    dm->WaveNumberLoadLevel = 4;
+    Log::SetQuiet(true);
+    const int errors = Log::ErrorCount();
+    LoadSaveLevel();
+    ASSERT_TRUE(StartLevel());
+    Log::SetQuiet(false);
+    EXPECT_EQ(restored, (std::vector<std::string>{"MachineGun"}));
+    EXPECT_EQ(Log::ErrorCount(), errors + 2) << "one error for each broken tower";
+    EXPECT_NE(Log::LastError().find("tower 3 \"Unreadable\": \"status\" is \"Flying\", not a unit state; that tower is skipped"),
+              std::string::npos)
+        << Log::LastError();
+    EXPECT_EQ(level()->NextWave, 4) << "the level is continued";
+    EXPECT_EQ(level()->GetMoney(), 345);
+    EXPECT_FALSE(SettingsStore::Current().HasKey(SaveKey("Save Level", 4) + ".broken"));
 }
 
 TEST_F(LevelSaveTest, EachReasonOfARefusedSaveIsLogged) {

@@ -271,6 +271,43 @@ TEST(LevelSaveDocument, TextsThatAreNoSaveOrHoldValuesThatDoNotReadAreRefused) {
     }
 }
 
+TEST(LevelSaveDocument, ReadForAContinueATowerThatDoesNotReadOrCannotStandIsLeftOutWithItsReason) {
+    const std::string text = Edited([](pugi::xml_node root) {
+        root.child("tower").attribute("status").set_value("Flying");
+        pugi::xml_node extra = root.append_copy(root.child("tower").next_sibling("tower"));
+        extra.remove_attribute("position.y");
+        root.append_copy(root.child("tower").next_sibling("tower")).attribute("UpgradeStage").set_value("-3");
+    });
+    LevelSaveDocument save;
+    std::string error;
+    std::vector<std::string> skipped;
+    ASSERT_EQ(LevelSaveDocument::Read(text, save, error, &skipped), LevelSaveDocument::ReadResult::Read) << error;
+    ASSERT_EQ(save.towers.size(), 1u);
+    EXPECT_EQ(save.towers[0], SampleSave().towers[1]) << "the tower between the broken ones is read";
+    ASSERT_EQ(skipped.size(), 3u);
+    EXPECT_NE(skipped[0].find("tower 1 \"MachineGun\": \"status\" is \"Flying\", not a unit state"), std::string::npos)
+        << skipped[0];
+    EXPECT_NE(skipped[1].find("tower 3 \"Laser\": \"position.y\" is missing"), std::string::npos) << skipped[1];
+    EXPECT_NE(skipped[2].find("tower 4 \"Laser\": UpgradeStage -3 is below -1"), std::string::npos) << skipped[2];
+    EXPECT_EQ(save.money, SampleSave().money);
+    EXPECT_EQ(save.strikes, SampleSave().strikes);
+
+    // A broken level value still fails the whole text.
+    skipped.clear();
+    EXPECT_EQ(LevelSaveDocument::Read(Edited([](pugi::xml_node root) { root.remove_attribute("money"); }), save, error,
+                                      &skipped),
+              LevelSaveDocument::ReadResult::BadValue);
+}
+
+TEST(LevelSaveDocument, EachTowerIsCheckedOnItsOwn) {
+    LevelSaveDocument save = SampleSave();
+    std::string error;
+    EXPECT_TRUE(LevelSaveDocument::CheckTower(save.towers[0], 1, error)) << error;
+    save.towers[1].status = UnitStatus::Remove;
+    EXPECT_FALSE(LevelSaveDocument::CheckTower(save.towers[1], 2, error));
+    EXPECT_NE(error.find("tower 2 \"Laser\": status Remove"), std::string::npos) << error;
+}
+
 TEST(LevelSaveDocument, TheCheckRefusesWhatALevelCannotResumeFrom) {
     struct Case {
         const char* what;
