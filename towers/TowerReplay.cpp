@@ -7,7 +7,7 @@
 
 #include "core/ButtonData.h"
 #include "core/EngineAudio.h"
-#include "core/EngineTower.h"
+#include "towers/EngineTower.h"
 #include "core/Managers.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"

@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/EngineTower.h"
+#include "towers/EngineTower.h"
 #include "core/Managers.h"
 #include "core/TowerDataCheck.h"
 #include "engine/Format.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ButtonData.h"
-#include "core/EngineTower.h"
+#include "towers/EngineTower.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "tests/level/LevelSceneFixture.h"

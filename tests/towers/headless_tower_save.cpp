@@ -274,11 +274,12 @@ TEST_F(TowerSaveTest, EveryKindTheLevelOffersComesBackFromItsRecordWithItsStageV
     // The first wave is not called: ten empty waves would be over, and the level with them,
     // before every kind has been built to its stage.
     LoadLevel();
-    float x = -24;
     int kinds = 0;
     for (const auto& [kind, templateName] : manager()->Dictionary_TowerTemplate) {
         SCOPED_TRACE(kind);
-        Tower* played = Built(kind, {x, 10}, 2);
+        // Six to a row, the rows 10 units apart, all on the map whatever the number of kinds.
+        const Vec2 point{-24.f + static_cast<float>(kinds % 6) * 9, 10.f - static_cast<float>(kinds / 6) * 10};
+        Tower* played = Built(kind, point, 2);
         ASSERT_NE(played, nullptr);
         ASSERT_EQ(played->UpgradeStage, 2);
         played->AutoHellFire = true;
@@ -292,7 +293,6 @@ TEST_F(TowerSaveTest, EveryKindTheLevelOffersComesBackFromItsRecordWithItsStageV
         a.erase("UniqueName");
         b.erase("UniqueName");
         EXPECT_EQ(b, a);
-        x += 8;
         ++kinds;
     }
     EXPECT_GE(kinds, 2) << "the machine gun and the laser at least";
