@@ -241,3 +241,56 @@ TEST_F(TowerBuyTest, APressOnTheBareMapDeselectsButAPressOnATowerSelectsIt) {
     Frame([](InputState& in) { in.TouchUp(1); });
     EXPECT_EQ(manager()->selectedTower.Get(), tower) << "a press on the tower selects it again";
 }
+
+TEST_F(TowerBuyTest, ThePanelsBlockADropOnlyWithCanvasAnimation) {
+    StartLevel01WithTowers();
+    const Vec2 bar = ButtonPoint("TOWER_TORNADO");
+    ::Rect strikeRect = RectTransform::Of(*level()->Panel_Strike)->ScreenRect();
+    const Vec2 strike{strikeRect.x + strikeRect.width / 2, strikeRect.y + strikeRect.height / 2};
+    const Vec2 map = Screen(*FindPlace(true));
+    struct Case {
+        bool animate;
+        Vec2 pointer;
+        bool overPanel;
+    };
+    for (Case c : {Case{true, bar, true}, Case{true, strike, true}, Case{true, map, false}, Case{false, bar, false},
+                   Case{false, strike, false}}) {
+        SCOPED_TRACE(testing::Message() << c.animate << " at " << c.pointer.x << ", " << c.pointer.y);
+        dataManager()->UserData.EnableCanvasAnimate = c.animate;
+        Frame([=](InputState& in) { in.MouseMove(c.pointer); });
+        EXPECT_EQ(manager()->CheckContainsPanelWeapon({}), c.overPanel);
+    }
+    // Without canvas animation the grid alone decides: a drop over the bar, on buildable ground.
+    dataManager()->UserData.EnableCanvasAnimate = false;
+    std::optional<Vec2> under;
+    for (const auto& [kind, data] : manager()->Dictionary_TowerData) {
+        if (!data.btnData || kind == "TOWER_MACHINE_GUN") continue;
+        Vec2 p = camera()->ScreenToWorldPoint(ButtonPoint(kind));
+        if (FootprintBuildable(p, 1.625f)) {
+            under = p;
+            break;
+        }
+    }
+    ASSERT_TRUE(under) << "some button of the bar lies over buildable ground";
+    DragBuy("TOWER_MACHINE_GUN", *under);
+    EXPECT_EQ(PlacedTowers().size(), 1u);
+}
+
+TEST_F(TowerBuyTest, TheDragHidesThePanelsOverTheMapAndTheDropShowsThemAgain) {
+    StartLevel01WithTowers();
+    dataManager()->UserData.AutoHidePanels = true;
+    std::optional<Vec2> place = FindPlace(true);
+    ASSERT_TRUE(place);
+    ASSERT_TRUE(level()->CurrentPanelRow().towers);
+    const Vec2 to = Screen(*place);
+    Frame([this](InputState& in) { in.TouchDown(0, ButtonPoint("TOWER_MACHINE_GUN")); });
+    EXPECT_TRUE(level()->CurrentPanelRow().towers) << "still over the bar";
+    Frame([=](InputState& in) { in.TouchMove(0, to); });
+    EXPECT_FALSE(level()->CurrentPanelRow().towers) << "over the map the bar makes room";
+    EXPECT_FALSE(level()->CurrentPanelRow().strike);
+    Frame([=](InputState& in) { in.TouchUp(0, to); });
+    Frames(1);
+    EXPECT_TRUE(level()->CurrentPanelRow().towers);
+    EXPECT_TRUE(level()->CurrentPanelRow().strike);
+    EXPECT_EQ(PlacedTowers().size(), 1u);
+}
