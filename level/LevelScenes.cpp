@@ -34,6 +34,7 @@
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
 #include "towers/EngineTower.h"
+#include "towers/PlacementGridSprite.h"
 #include "towers/TowerBar.h"
 
 namespace {
@@ -110,6 +111,7 @@ void BuildLevelScene(const std::string& key) {
         } else {
             Log::Warning("level \"" + key + "\" has no placement grid: no tower can be placed");
         }
+        PlacementGridSprite::Build(*data, key);
         for (const RoadDescription& r : level->roads) {
             GameObject* object = GameObject::Create(r.name, &data->transform());
             auto* road = object->AddComponent<PathLevel>();

@@ -282,15 +282,20 @@ TEST_F(TowerBuyTest, TheDragHidesThePanelsOverTheMapAndTheDropShowsThemAgain) {
     std::optional<Vec2> place = FindPlace(true);
     ASSERT_TRUE(place);
     ASSERT_TRUE(level()->CurrentPanelRow().towers);
+    ASSERT_TRUE(data()->SpriteGrid);
+    EXPECT_FALSE(data()->SpriteGrid->activeSelf()) << "hidden until a drag";
     const Vec2 to = Screen(*place);
     Frame([this](InputState& in) { in.TouchDown(0, ButtonPoint("TOWER_MACHINE_GUN")); });
     EXPECT_TRUE(level()->CurrentPanelRow().towers) << "still over the bar";
     Frame([=](InputState& in) { in.TouchMove(0, to); });
     EXPECT_FALSE(level()->CurrentPanelRow().towers) << "over the map the bar makes room";
+    ASSERT_TRUE(data()->SpriteGrid);
+    EXPECT_TRUE(data()->SpriteGrid->activeSelf()) << "the grid shows while a tower is dragged";
     EXPECT_FALSE(level()->CurrentPanelRow().strike);
     Frame([=](InputState& in) { in.TouchUp(0, to); });
     Frames(1);
     EXPECT_TRUE(level()->CurrentPanelRow().towers);
     EXPECT_TRUE(level()->CurrentPanelRow().strike);
+    EXPECT_FALSE(data()->SpriteGrid->activeSelf());
     EXPECT_EQ(PlacedTowers().size(), 1u);
 }

@@ -5,7 +5,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/render/Image.h"
 #include "towers/EngineTower.h"
+#include "towers/PlacementGridSprite.h"
 
 namespace {
 
@@ -110,4 +112,29 @@ TEST_F(TowerGridTest, TheBakersExtraByteChangesNoCellAndMissingDataReadsClear) {
     EXPECT_FALSE(manager->CheckGridArray(800, 0));
     manager->BitsGridByteArray.clear();
     EXPECT_FALSE(manager->CheckGridArray(0, 0));
+}
+
+TEST(PlacementGridPicture, ShowsTheMapsBlockedCellsTintedWithTheBottomRowAtTheBottom) {
+    // A 2 x 1 unit map: 32 x 16 cells. Only cell (0, 0), the lower-left one, is blocked, and cell
+    // (31, 15), the upper-right one; a cell past the map's width is not drawn.
+    std::string grid(131072, '\xff');
+    auto clear = [&grid](int column, int row) {
+        size_t i = static_cast<size_t>(column) + static_cast<size_t>(row) * 1024;
+        grid[i / 8] = static_cast<char>(static_cast<unsigned char>(grid[i / 8]) & ~(1u << (i % 8)));
+    };
+    clear(0, 0);
+    clear(31, 15);
+    Image picture = PlacementGridSprite::Paint(grid, {2, 1});
+    ASSERT_EQ(picture.Width(), 32);
+    ASSERT_EQ(picture.Height(), 16);
+    const Pixel blocked = Pixel::FromColor(PlacementGridSprite::Blocked);
+    EXPECT_EQ(picture.At(0, 15), blocked) << "the lower-left cell is the picture's bottom-left pixel";
+    EXPECT_EQ(picture.At(31, 0), blocked);
+    int tinted = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) tinted += picture.At(x, y).a > 0;
+    EXPECT_EQ(tinted, 2) << "buildable cells stay clear";
+    // Without a grid every cell is blocked.
+    Image none = PlacementGridSprite::Paint("", {2, 1});
+    EXPECT_EQ(none.At(10, 10), blocked);
 }
