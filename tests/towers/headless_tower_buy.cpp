@@ -1,6 +1,7 @@
 // Buying towers on the game's "Level 01" by dragging them from the tower bar, headless.
 #include "tests/towers/TowerBuyFixture.h"
 
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "level/DragObject.h"
 #include "level/GameLogBase.h"
@@ -298,4 +299,45 @@ TEST_F(TowerBuyTest, TheDragHidesThePanelsOverTheMapAndTheDropShowsThemAgain) {
     EXPECT_TRUE(level()->CurrentPanelRow().strike);
     EXPECT_FALSE(data()->SpriteGrid->activeSelf());
     EXPECT_EQ(PlacedTowers().size(), 1u);
+}
+
+TEST_F(TowerBuyTest, ADragCutShortFreesItsKindAndRemovesItsTower) {
+    StartLevel01WithTowers();
+    Frame([this](InputState& in) { in.TouchDown(0, ButtonPoint("TOWER_MACHINE_GUN")); });
+    ASSERT_EQ(TowerObjectsInScene(), 1);
+    ASSERT_TRUE(data()->SpriteGrid->activeSelf());
+    // The manager's routines end with its object's deactivation.
+    manager()->gameObject()->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(manager()->Dictionary_TowerData.at("TOWER_MACHINE_GUN").isButtonPress);
+    EXPECT_EQ(TowerObjectsInScene(), 0);
+    EXPECT_FALSE(data()->SpriteGrid->activeSelf());
+    EXPECT_EQ(level()->GetMoney(), 80);
+    manager()->gameObject()->SetActive(true);
+    Frame([](InputState& in) { in.TouchUp(0); });
+    // A new scene during a drag ends it with the old scene.
+    Frame([this](InputState& in) { in.TouchDown(0, ButtonPoint("TOWER_MACHINE_GUN")); });
+    ASSERT_EQ(TowerObjectsInScene(), 1);
+    ASSERT_TRUE(world.LoadSceneNow("Level 01"));
+    Frame([](InputState& in) { in.TouchUp(0); });
+    ASSERT_TRUE(StartLevel());
+    EXPECT_EQ(TowerObjectsInScene(), 0) << "the dragged tower went with its scene";
+    EXPECT_FALSE(manager()->Dictionary_TowerData.at("TOWER_MACHINE_GUN").isButtonPress);
+}
+
+TEST_F(TowerBuyTest, APressOnTheMapClosesTheTowerPanel) {
+    StartLevel01WithTowers();
+    std::optional<Vec2> place = FindPlace(true);
+    ASSERT_TRUE(place);
+    DragBuy("TOWER_MACHINE_GUN", *place);
+    ASSERT_EQ(PlacedTowers().size(), 1u);
+    ASSERT_TRUE(level()->CanvasAC);
+    level()->CanvasAC->SetBool("isPanelRight", true);
+    ASSERT_TRUE(manager()->rightPanelIsEnable());
+    std::optional<Vec2> bare = FindPlace(true, {*place}, 6);
+    Frame([=, this](InputState& in) { in.TouchDown(1, Screen(*bare)); });
+    EXPECT_FALSE(manager()->rightPanelIsEnable());
+    EXPECT_FALSE(level()->CanvasAC->GetBool("isPanelRight"));
+    EXPECT_EQ(manager()->selectedTower.Get(), nullptr);
+    Frame([](InputState& in) { in.TouchUp(1); });
 }
