@@ -1,6 +1,7 @@
 // The game binary buys towers on Level 01 headless from the shipped input script.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/GameProcess.h"
@@ -16,14 +17,16 @@ const nlohmann::json* Find(const nlohmann::json& dump, const std::string& name, 
     return nullptr;
 }
 
-}  // namespace
-
-TEST(Level01BuyScript, TwoMachineGunsAndALaserAreBoughtByDragAndPaidFromTheStartMoney) {
+void PlayTheScript(bool window) {
     TempDir profile;
     auto dumpFile = profile.Path() / "dump.json";
-    GameRun run = RunGame("--headless --scene \"Level 01\" --input \"" + kScript + "\" --frames 220 --dump \"" +
-                          dumpFile.string() + "\" --profile \"" + profile.Path().string() + "\"");
+    GameRun run = RunGame(std::string(window ? "" : "--headless ") + "--scene \"Level 01\" --input \"" + kScript +
+                          "\" --frames 220 --dump \"" + dumpFile.string() + "\" --profile \"" +
+                          profile.Path().string() + "\"");
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    if (window) {
+        ASSERT_NE(run.output.find("window: "), std::string::npos) << run.output;
+    }
     nlohmann::json dump = ReadJsonFile(dumpFile);
     ASSERT_TRUE(dump.is_object()) << run.output;
 
@@ -61,4 +64,14 @@ TEST(Level01BuyScript, TwoMachineGunsAndALaserAreBoughtByDragAndPaidFromTheStart
         EXPECT_EQ((*button)["fields"]["look"], look);
         EXPECT_EQ((*button)["fields"]["interactable"], false);
     }
+}
+
+}  // namespace
+
+TEST(Level01BuyScript, TwoMachineGunsAndALaserAreBoughtByDragAndPaidFromTheStartMoney) { PlayTheScript(false); }
+
+TEST(Level01BuyScript, InARealWindowTheSameDragsBuyTheSameTowers) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (std::getenv("CI")) GTEST_SKIP() << "real-window timing is not reliable under CI's parallel load";
+    PlayTheScript(true);
 }
