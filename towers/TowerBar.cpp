@@ -185,15 +185,20 @@ void TowerBar::Build(EngineLevel& level, EngineTower& manager) {
 
     Ref<EngineTower> target(&manager);
     const auto& kinds = Kinds();
-    const float left = -kButtonStep * (static_cast<float>(kinds.size()) - 1) / 2;
+    // The buttons keep inside a narrower bar, smaller and closer together.
+    const RectTransform* barRect = RectTransform::Of(*bar);
+    const float width = barRect ? barRect->sizeDelta.x : 0;
+    const float step = width > 0 ? std::min(kButtonStep, width / static_cast<float>(kinds.size())) : kButtonStep;
+    const float size = kButtonSize * step / kButtonStep;
+    const float left = -step * (static_cast<float>(kinds.size()) - 1) / 2;
     for (size_t i = 0; i < kinds.size(); ++i) {
         const std::string& kind = kinds[i];
         GameObject* object = GameObject::Create(kind, &bar->transform());
         auto* rt = object->AddComponent<RectTransform>();
         rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
         rt->pivot = {0.5f, 0.5f};
-        rt->anchoredPosition = {left + kButtonStep * static_cast<float>(i), 0};
-        rt->sizeDelta = {kButtonSize, kButtonSize};
+        rt->anchoredPosition = {left + step * static_cast<float>(i), 0};
+        rt->sizeDelta = {size, size};
         auto* image = object->AddComponent<UiImage>();
         image->sprite = ButtonSprite(kind, "enabled");
         auto* button = object->AddComponent<Button>();
