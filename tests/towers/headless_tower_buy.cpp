@@ -2,6 +2,7 @@
 #include "tests/towers/TowerBuyFixture.h"
 
 #include "engine/ui/Animator.h"
+#include "engine/scene/LineRenderer.h"
 #include "engine/ui/Button.h"
 #include "level/DragObject.h"
 #include "level/GameLogBase.h"
@@ -340,4 +341,49 @@ TEST_F(TowerBuyTest, APressOnTheMapClosesTheTowerPanel) {
     EXPECT_FALSE(level()->CanvasAC->GetBool("isPanelRight"));
     EXPECT_EQ(manager()->selectedTower.Get(), nullptr);
     Frame([](InputState& in) { in.TouchUp(1); });
+}
+
+TEST_F(TowerBuyTest, TheDrawnTowerEasesTowardThePointerWhileItsLogicalPlaceIsThePointer) {
+    StartLevel01WithTowers();
+    const Vec2 from = ButtonPoint("TOWER_MACHINE_GUN");
+    const Vec2 to = Screen(*FindPlace(true));
+    Frame([=](InputState& in) { in.TouchDown(0, from); });
+    ASSERT_NE(manager()->selectedTower.Get(), nullptr);
+    Tower* tower = manager()->selectedTower.Get();
+    const Vec2 start = tower->transform().position();
+    const Vec2 target = camera()->ScreenToWorldPoint(to);
+    Frame([=](InputState& in) { in.TouchMove(0, to); });
+    // One frame of 1/60 s covers 25/60 of the way.
+    const Vec2 expected = start + (target - start) * (25.f / 60);
+    EXPECT_NEAR(tower->transform().position().x, expected.x, 1e-3f);
+    EXPECT_NEAR(tower->transform().position().y, expected.y, 1e-3f);
+    EXPECT_NEAR(tower->VirtualPosition.x, target.x, 1e-3f);
+    EXPECT_NEAR(tower->VirtualPosition.y, target.y, 1e-3f);
+    Frame([=](InputState& in) { in.TouchUp(0, to); });
+    EXPECT_EQ(tower->transform().position(), tower->VirtualPosition) << "the drop jumps it to its place";
+}
+
+TEST_F(TowerBuyTest, ADropWhilePausedPlacesTheTowerAndLeavesTheFootprintsShown) {
+    StartLevel01WithTowers();
+    std::optional<Vec2> first = FindPlace(true);
+    ASSERT_TRUE(first);
+    DragBuy("TOWER_MACHINE_GUN", *first);
+    ASSERT_EQ(PlacedTowers().size(), 1u);
+    Tower* standing = PlacedTowers()[0];
+    EXPECT_TRUE(standing->radarLineBase->gameObject()->activeSelf()) << "a new tower shows its circles";
+    std::optional<Vec2> second = FindPlace(true, {*first}, 5);
+    ASSERT_TRUE(second);
+    // A press on the bare map deselects it and hides them.
+    Frame([=, this](InputState& in) { in.TouchDown(1, Screen(*second)); });
+    Frame([](InputState& in) { in.TouchUp(1); });
+    ASSERT_FALSE(standing->radarLineBase->gameObject()->activeSelf());
+    level()->ButtonClick_PAUSE();
+    ASSERT_TRUE(level()->isPause);
+    ASSERT_TRUE(standing->radarLineBase->gameObject()->activeSelf()) << "the pause shows every footprint";
+    DragBuy("TOWER_MACHINE_GUN", *second);
+    ASSERT_EQ(PlacedTowers().size(), 2u) << "the pause does not stop a buy";
+    EXPECT_EQ(level()->GetMoney(), 40);
+    EXPECT_TRUE(standing->radarLineBase->gameObject()->activeSelf()) << "no end-of-drag event while paused";
+    level()->ButtonClick_PAUSE();
+    EXPECT_FALSE(standing->radarLineBase->gameObject()->activeSelf());
 }
