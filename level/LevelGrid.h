@@ -15,10 +15,12 @@ public:
     static constexpr size_t Bytes = Cells * Cells / 8 + 1;
 
     // Bakes the grid of a described level: buildable everywhere but on ground roads, in water
-    // and on the band along the map's edge.
+    // and on the band along the map's edge. Cell (0, 0) lies at the map's lower-left corner.
     static std::string Build(const LevelDescription& level);
-    // The bit of the cell under a world position of a 64 × 64 grid centred on the origin.
-    static bool IsBuildable(const std::string& grid, Vec2 position);
+    // The world position of the grid's lower-left corner for a map size: the map's own corner.
+    static Vec2 Origin(Vec2 mapSize);
+    // The bit of the cell under a world position of a map of that size; false off the grid.
+    static bool IsBuildable(const std::string& grid, Vec2 position, Vec2 mapSize);
     // Whether a point lies inside a polygon (even-odd rule).
     static bool InsidePolygon(const std::vector<Vec2>& polygon, Vec2 p);
     // Whether a point is open ground: on the map, out of the water and off the ground roads, by

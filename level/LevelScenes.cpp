@@ -34,6 +34,8 @@
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
 #include "towers/EngineTower.h"
+#include "towers/PlacementGridSprite.h"
+#include "towers/TowerBar.h"
 
 namespace {
 
@@ -109,6 +111,7 @@ void BuildLevelScene(const std::string& key) {
         } else {
             Log::Warning("level \"" + key + "\" has no placement grid: no tower can be placed");
         }
+        PlacementGridSprite::Build(*data, key);
         for (const RoadDescription& r : level->roads) {
             GameObject* object = GameObject::Create(r.name, &data->transform());
             auto* road = object->AddComponent<PathLevel>();
@@ -133,10 +136,11 @@ void BuildLevelScene(const std::string& key) {
     LevelDisplay::Build(*engine);
     BuildLevelCamera(*engine);
     CreateTagged<EngineStrike>("EngineStrike");
-    CreateTagged<EngineTower>("EngineTower");
+    EngineTower* towers = CreateTagged<EngineTower>("EngineTower");
     Templates::Instantiate("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
+    TowerBar::Build(*engine, *towers);
     BuildLevelDeveloperPanel(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();
