@@ -17,6 +17,8 @@
 #include "engine/ui/EventSystem.h"
 #include "level/CameraBounds.h"
 #include "level/EngineLevel.h"
+#include "towers/EngineTower.h"
+#include "towers/Tower.h"
 
 namespace {
 
@@ -151,8 +153,18 @@ void DragObject::OnPointerDown(PointerEventData& eventData) {
         isPress = true;
         PointerDragId = eventData.pointerId;
     }
-    // The tower manager's panel and selection close here, for a press on the bare map (no
-    // pointerPressRaycast: a tower's tap area selects its tower itself), once the manager has them.
+    // A press on the bare map closes the tower panel and deselects; a press on a tower's tap area
+    // (the press's raycast hit it) selects that tower instead.
+    if (eventData.pointerPressRaycast.IsValid()) return;
+    EngineTower* towers = Managers::engineTower.Get();
+    if (!towers) return;
+    if (towers->rightPanelIsEnable()) towers->rightPanelHide();
+    Tower* selected = towers->selectedTower.Get();
+    if (!selected || selected->status() == UnitStatus::Initializing) return;
+    EngineLevel* level = Managers::engineLevel.Get();
+    if (!(level && level->isPause)) selected->HideBaseRadius();
+    selected->HideRadius();
+    towers->selectedTower = nullptr;
 }
 
 void DragObject::OnDrag(PointerEventData& eventData) {

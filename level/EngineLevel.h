@@ -575,8 +575,8 @@ protected:
 
 private:
     Routine WaveLoop();
-    // The tower manager's part of the set-up and of a money change (its placement grid and buy
-    // buttons), once it has them.
+    // The tower manager's part of the set-up and of a money change: its placement grid and buy
+    // buttons.
     void TowerGridInit();
     void TowerMoneyChanged();
     // The "LevelBegin" analytics event of the set-up.

@@ -24,6 +24,7 @@
 #include "level/EngineLevel.h"
 #include "level/UiImageFade.h"
 #include "services/Services.h"
+#include "towers/EngineTower.h"
 
 void EngineLevel::ApplyFreshLevelLayout() {
     ShowPanels(true);
@@ -35,9 +36,13 @@ Routine EngineLevel::QuitHeadlessRun() {
     Application::Quit();
 }
 
-void EngineLevel::TowerGridInit() {}
+void EngineLevel::TowerGridInit() {
+    if (EngineTower* towers = Managers::engineTower.Get()) towers->InitGridMap();
+}
 
-void EngineLevel::TowerMoneyChanged() {}
+void EngineLevel::TowerMoneyChanged() {
+    if (EngineTower* towers = Managers::engineTower.Get()) towers->EventChangeMoney();
+}
 
 void EngineLevel::PlayVoiceNextWave() {}
 

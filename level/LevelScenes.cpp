@@ -34,6 +34,7 @@
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
 #include "towers/EngineTower.h"
+#include "towers/TowerBar.h"
 
 namespace {
 
@@ -133,10 +134,11 @@ void BuildLevelScene(const std::string& key) {
     LevelDisplay::Build(*engine);
     BuildLevelCamera(*engine);
     CreateTagged<EngineStrike>("EngineStrike");
-    CreateTagged<EngineTower>("EngineTower");
+    EngineTower* towers = CreateTagged<EngineTower>("EngineTower");
     Templates::Instantiate("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
+    TowerBar::Build(*engine, *towers);
     BuildLevelDeveloperPanel(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/IGameManager.h"
 #include "core/IUnitBase.h"
@@ -9,21 +10,62 @@
 #include "core/TowerData.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/input/Vec3.h"
 
 class Tower;
+class RectTransform;
+class Text;
+class UiImage;
 
-// The level's tower manager as far as the towers need it: the tower kinds offered (checked at
-// start-up), their templates, the registry of placed units with its naming rule, the selected
-// tower and the circle template and canvas parent every tower uses. The tower bar, the panel,
-// the placement grid and the drag come with the full manager.
+// The level's tower manager: the tower kinds offered and their templates, the registry of placed
+// units with its naming rule, the buy buttons of the tower bar and their money states, the
+// placement grid and its test, buying by drag-to-place, and the selected tower.
 class EngineTower : public Component, public IGameManager, public RegistryEntry {
 public:
+    // The voice spacing of the panel, in seconds of unscaled time.
+    static constexpr float MinVOICE_UPDATE = 0.3f;
+    static constexpr float MinVOICE_HELLFIRE = 0.3f;
+
     ManagerStatus status() const override { return status_; }
-    // Takes the tower kinds from the data manager's table, leaving out (logged) each kind whose
-    // row a tower cannot be built from.
+    // Takes the tower kinds from the data manager's table (leaving out, logged, each kind whose
+    // row a tower cannot be built from), binds and prices their buy buttons, locks those the
+    // level does not offer, sets them by the money and hides the right panel.
     void Startup() override;
     void BindToRegistry() override;
+    void DumpState(nlohmann::json& fields) const override;
+
+    // The right tower panel and its list; on a notched screen the panel is 300 wide and the list
+    // sits at x = -173.6.
+    Ref<RectTransform> RT_Panel_Right;
+    Ref<RectTransform> RT_Panel_Right_List;
+    // The shake gesture's threshold (squared by the start-up) and its low-pass filter.
+    float shakeDetectionThreshold = 2.0f;
+    float lowPassFilterFactor = 1.0f / 30;
+    Vec3 lowPassValue{};
+    Vec3 acceleration{};
+    Vec3 deltaAcceleration{};
+    // The template names of the tower kinds, each named by its kind. Empty: every kind of the
+    // tower table that has a template of its own name.
+    std::vector<std::string> TOWER_TEMPLATE;
+    // The data manager's language table, taken by the start-up.
+    const OrderedMap<std::string, std::string>* Dictionary_Lang = nullptr;
+    // The buy buttons of the tower bar, each named by the kind it buys and carrying a ButtonData.
+    std::vector<Ref<GameObject>> ButtonTowerObjects;
+    // The screen panels over which no tower is dropped ("Panel_Strike" and "Panel_Down_Towers").
+    std::vector<Ref<UiImage>> ImageUIPanel;
+    // Captions of the panel's controls; the start-up fills the target-mode captions and sets the
+    // font shadows of those that carry two.
+    Ref<Text> labelOptimal, labelNearestTower, labelNearestPath, labelStrong, labelWeak;
+    Ref<Text> labelSale, labelUpgrade, labelActivate;
+    // The placement grid (1024 x 1024 bits, 16 cells per world unit, least significant bit first).
+    std::string BitsGridByteArray;
+    // The player's shake option, the shake cooldown and the last voices of the panel (0: never).
+    bool EnableShake = true;
+    float startSnake = 0;
+    float lastTimeVOICE_UPDATE = 0;
+    float lastTimeVOICE_HELLFIRE = 0;
 
     // Kind name → tower record: the kinds the level can offer.
     OrderedMap<std::string, TowerData> Dictionary_TowerData;
@@ -64,6 +106,50 @@ public:
     void GlobalHellFire(const std::string& towerName);
     // Hell fire of the selected tower when it is ready.
     void ButtonClick_HellFire();
+
+    // ---- buy buttons ----
+    // Each priced, unlocked buy button enabled when the level money reaches its kind's price,
+    // disabled otherwise; locked buttons stay locked.
+    void InitButtonTowers();
+    // The level engine's call after every money change.
+    void EventChangeMoney();
+    // The panel's captions and font shadows.
+    void InitLang();
+
+    // ---- the right panel's switch ----
+    // Hides the right tower panel and deselects the selected tower unless it is being built,
+    // upgraded or placed.
+    void rightPanelHide();
+    // Whether the right tower panel is shown.
+    bool rightPanelIsEnable() const;
+
+    // ---- placement grid ----
+    // Copies the level data's grid; called once by the level's set-up.
+    void InitGridMap();
+    // The bit of the cell at cell coordinates (cx, cy), each cut toward zero; false for a cell
+    // outside the 1024 x 1024 grid or past the grid's data.
+    bool CheckGridArray(float x, float y) const;
+    // The placement test of a tower at its logical position: the panels under the pointer (with
+    // isCheckPanel), the grid under its centre and eight points of its footprint, and the spacing
+    // to every other tower. Colours the tower's circles by the result.
+    bool CheckSetTowerOnMap(Tower* tower, bool isCheckPanel);
+    // Whether the pointer is over the strike panel or the tower bar (only with canvas animation
+    // on); the point is not read.
+    bool CheckContainsPanelWeapon(Vec2 cPoint) const;
+    // The grid's cell coordinates of a world position for a map size.
+    static Vec2 GridCell(Vec2 position, Vec2 mapSize);
+    // The screen position of the pointer: the first touch's, else the mouse's.
+    static Vec2 PointerScreenPosition();
+
+    // ---- buying ----
+    // Starts dragging a new tower of a kind when its buy button is interactable, no drag of the
+    // kind runs and the money reaches its price.
+    void ButtonClick_TOWER_BUY(const std::string& towerName);
+    // The drag of a bought tower: it follows the pointer while a number key or the pointer is
+    // held and is placed (charged) or thrown away on the release.
+    Routine RoutineCreatedTower(std::string towerName);
+    // Whether any of the keys 1 to 8 (main row or keypad) is held.
+    static bool NumberKeyHeld();
 
     void OnDestroy() override;
 
