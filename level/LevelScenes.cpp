@@ -35,6 +35,7 @@
 #include "level/WaveGenerator.h"
 #include "towers/EngineTower.h"
 #include "towers/TowerBar.h"
+#include "towers/TowerPanelBuilder.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ void BuildLevelScene(const std::string& key) {
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
     TowerBar::Build(*engine, *towers);
+    TowerPanelBuilder::Build(*engine, *towers);
     BuildLevelDeveloperPanel(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();
