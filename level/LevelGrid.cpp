@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kOrigin = -32.f;
 // Towers keep this far from a road's edge and from the shore.
 constexpr float kRoadMargin = 0.25f;
 constexpr float kShoreMargin = 0.3f;
@@ -21,18 +20,20 @@ float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
     return Vec2::Distance(p, a + ab * t);
 }
 
-Vec2 CellCentre(int col, int row) {
-    return {kOrigin + (static_cast<float>(col) + 0.5f) / LevelGrid::CellsPerUnit,
-            kOrigin + (static_cast<float>(row) + 0.5f) / LevelGrid::CellsPerUnit};
+// The grid's cell (0, 0) lies at the map's lower-left corner, where the placement test counts
+// its cells from: x and y = (position + map size / 2) x 16.
+Vec2 CellCentre(Vec2 origin, int col, int row) {
+    return {origin.x + (static_cast<float>(col) + 0.5f) / LevelGrid::CellsPerUnit,
+            origin.y + (static_cast<float>(row) + 0.5f) / LevelGrid::CellsPerUnit};
 }
 
 // Calls mark(col, row) for every cell whose centre lies in the box, clipped to the grid.
 template <class F>
-void ForCellsIn(Vec2 lo, Vec2 hi, F&& mark) {
-    int c0 = std::max(0, static_cast<int>(std::floor((lo.x - kOrigin) * LevelGrid::CellsPerUnit)));
-    int r0 = std::max(0, static_cast<int>(std::floor((lo.y - kOrigin) * LevelGrid::CellsPerUnit)));
-    int c1 = std::min(LevelGrid::Cells - 1, static_cast<int>(std::ceil((hi.x - kOrigin) * LevelGrid::CellsPerUnit)));
-    int r1 = std::min(LevelGrid::Cells - 1, static_cast<int>(std::ceil((hi.y - kOrigin) * LevelGrid::CellsPerUnit)));
+void ForCellsIn(Vec2 origin, Vec2 lo, Vec2 hi, F&& mark) {
+    int c0 = std::max(0, static_cast<int>(std::floor((lo.x - origin.x) * LevelGrid::CellsPerUnit)));
+    int r0 = std::max(0, static_cast<int>(std::floor((lo.y - origin.y) * LevelGrid::CellsPerUnit)));
+    int c1 = std::min(LevelGrid::Cells - 1, static_cast<int>(std::ceil((hi.x - origin.x) * LevelGrid::CellsPerUnit)));
+    int r1 = std::min(LevelGrid::Cells - 1, static_cast<int>(std::ceil((hi.y - origin.y) * LevelGrid::CellsPerUnit)));
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) mark(c, r);
 }
@@ -62,12 +63,13 @@ std::vector<Vec2> LevelGrid::SampleLane(const std::vector<Vec2>& lane, float ste
 std::string LevelGrid::Build(const LevelDescription& level) {
     std::vector<unsigned char> blocked(static_cast<size_t>(Cells) * Cells, 0);
     auto block = [&](int c, int r) { blocked[static_cast<size_t>(c) + static_cast<size_t>(r) * Cells] = 1; };
+    const Vec2 origin = level.mapSize * -0.5f;
 
     const float halfW = level.mapSize.x * 0.5f - level.edge;
     const float halfH = level.mapSize.y * 0.5f - level.edge;
     for (int r = 0; r < Cells; ++r)
         for (int c = 0; c < Cells; ++c) {
-            Vec2 p = CellCentre(c, r);
+            Vec2 p = CellCentre(origin, c, r);
             if (std::fabs(p.x) > halfW || std::fabs(p.y) > halfH) block(c, r);
         }
 
@@ -78,8 +80,8 @@ std::string LevelGrid::Build(const LevelDescription& level) {
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         }
         Vec2 m{kShoreMargin, kShoreMargin};
-        ForCellsIn(lo - m, hi + m, [&](int c, int r) {
-            Vec2 p = CellCentre(c, r);
+        ForCellsIn(origin, lo - m, hi + m, [&](int c, int r) {
+            Vec2 p = CellCentre(origin, c, r);
             bool near = InsidePolygon(polygon, p);
             for (size_t i = 0; !near && i < polygon.size(); ++i)
                 near = DistanceToSegment(p, polygon[i], polygon[(i + 1) % polygon.size()]) < kShoreMargin;
@@ -102,8 +104,8 @@ std::string LevelGrid::Build(const LevelDescription& level) {
                 Vec2 a = curve[i - 1], b = curve[i];
                 Vec2 lo{std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach};
                 Vec2 hi{std::max(a.x, b.x) + reach, std::max(a.y, b.y) + reach};
-                ForCellsIn(lo, hi, [&](int c, int r) {
-                    if (DistanceToSegment(CellCentre(c, r), a, b) < reach) block(c, r);
+                ForCellsIn(origin, lo, hi, [&](int c, int r) {
+                    if (DistanceToSegment(CellCentre(origin, c, r), a, b) < reach) block(c, r);
                 });
             }
         }
@@ -140,9 +142,10 @@ bool LevelGrid::IsOpenGround(const LevelDescription& level, Vec2 p, float cleara
     return true;
 }
 
-bool LevelGrid::IsBuildable(const std::string& grid, Vec2 position) {
-    float cx = (position.x + 32.f) * CellsPerUnit;
-    float cy = (position.y + 32.f) * CellsPerUnit;
+bool LevelGrid::IsBuildable(const std::string& grid, Vec2 position, Vec2 mapSize) {
+    float cx = (position.x + mapSize.x * 0.5f) * CellsPerUnit;
+    float cy = (position.y + mapSize.y * 0.5f) * CellsPerUnit;
+    if (cx < 0 || cy < 0 || cx >= Cells || cy >= Cells) return false;
     long long i = static_cast<long long>(static_cast<int>(cx)) + static_cast<long long>(static_cast<int>(cy)) * Cells;
     if (i < 0 || static_cast<size_t>(i / 8) >= grid.size()) return false;
     return (static_cast<unsigned char>(grid[static_cast<size_t>(i / 8)]) >> (i % 8)) & 1u;

@@ -17,8 +17,9 @@ public:
     // Bakes the grid of a described level: buildable everywhere but on ground roads, in water
     // and on the band along the map's edge.
     static std::string Build(const LevelDescription& level);
-    // The bit of the cell under a world position of a 64 × 64 grid centred on the origin.
-    static bool IsBuildable(const std::string& grid, Vec2 position);
+    // The bit of the cell under a world position; cell (0, 0) is the map's lower-left corner, as
+    // the tower manager's placement test counts them. False outside the grid.
+    static bool IsBuildable(const std::string& grid, Vec2 position, Vec2 mapSize);
     // Whether a point lies inside a polygon (even-odd rule).
     static bool InsidePolygon(const std::vector<Vec2>& polygon, Vec2 p);
     // Whether a point is open ground: on the map, out of the water and off the ground roads, by

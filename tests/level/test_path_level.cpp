@@ -133,10 +133,13 @@ TEST_F(PathLevelTest, ThePlacementGridKeepsTowersOffRoadsWaterAndTheEdge) {
                    Case{"beside the road", {-5, 1.6f}, true}, Case{"under the air road", {-5, 6}, true},
                    Case{"in the water", {7, -3}, false}, Case{"on the shore", {9.1f, -3}, false},
                    Case{"the map's edge band", {-19.5f, 4}, false}, Case{"off the map", {-25, 4}, false},
-                   Case{"outside the 64 x 64 grid", {-40, 4}, false}}) {
+                   Case{"outside the grid", {-40, 4}, false}}) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(LevelGrid::IsBuildable(grid, c.at), c.buildable);
+        EXPECT_EQ(LevelGrid::IsBuildable(grid, c.at, level->mapSize), c.buildable);
     }
-    // Cell (512, 512) at the origin is byte 65,600, bit 0; the road runs through it.
-    EXPECT_EQ(static_cast<unsigned char>(grid[65600]) & 1u, 0u);
+    // The grid counts its cells from the map's lower-left corner, as the placement test does:
+    // the origin of a 40 x 20 map is cell (320, 160), byte 20,520, bit 0; the road runs through it.
+    EXPECT_EQ(static_cast<unsigned char>(grid[20520]) & 1u, 0u);
+    // Two units above it, cell (320, 192), byte 24,616, is open ground.
+    EXPECT_EQ(static_cast<unsigned char>(grid[24616]) & 1u, 1u);
 }
