@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TowerPanelFixture.h"
+#include "engine/scene/LineRenderer.h"
 
 namespace {
 
@@ -59,6 +60,44 @@ TEST_F(TowerPanelTest, TheLastStageShowsNoUpgradeButtonOrUpgradeLine) {
     EXPECT_EQ(TextOf(manager->labelTowerInfo).find("Upgrade time"), std::string::npos);
     EXPECT_EQ(TextOf(manager->labelSale), "Sell $448");
     EXPECT_EQ(TextOf(manager->labelProgressUpgrade), "0%") << "progress is shown from stage 1 on";
+}
+
+TEST_F(TowerPanelTest, TheUpgradeLineCutsTheSecondsAndRightToLeftPutsNumbersFirst) {
+    Tower* gun = Built("TOWER_MACHINE_GUN", {0, 0});
+    gun->Dictionary_CurrentValue["UpgradeTimeDefaultSec"] = 6.45f;  // 12.9 s to stage 1
+    Select(gun);
+    const std::string& info = TextOf(manager->labelTowerInfo);
+    EXPECT_NE(info.find("\nUpgrade time: 12 sec"), std::string::npos) << info;
+    dataManager->isConvertLanguageText = true;
+    manager->ShowTowerInfo();
+    EXPECT_EQ(TextOf(manager->labelTowerInfo).rfind(Text2(gun->CurrentValue("Power")) + " Damage:\n", 0), 0u)
+        << TextOf(manager->labelTowerInfo);
+    EXPECT_NE(TextOf(manager->labelTowerInfo).find("sec 12 Upgrade time:"), std::string::npos);
+    EXPECT_EQ(TextOf(manager->labelActivate), "% 0 Hell fire");
+    dataManager->isConvertLanguageText = false;
+}
+
+TEST_F(TowerPanelTest, TappingTheSelectedTowerKeepsItsCirclesAndAnotherTakesThem) {
+    Tower* a = Built("TOWER_MACHINE_GUN", {0, 0});
+    Tower* b = Built("TOWER_MACHINE_GUN", {6, 0});
+    auto shown = [](const Ref<LineRenderer>& line) { return line && line->gameObject()->activeSelf(); };
+    Select(a);
+    manager->rightPanelHide();
+    Select(a);
+    Select(a);
+    EXPECT_TRUE(manager->rightPanelIsEnable());
+    EXPECT_TRUE(shown(a->radarLine));
+    EXPECT_TRUE(shown(a->radarLineBase));
+    // Paused, the old tower keeps its footprint circle (every footprint shows while paused).
+    level->isPause = true;
+    Select(b);
+    EXPECT_EQ(manager->selectedTower.Get(), b);
+    EXPECT_FALSE(shown(a->radarLine));
+    EXPECT_TRUE(shown(a->radarLineBase));
+    level->isPause = false;
+    Select(a);
+    EXPECT_FALSE(shown(b->radarLine));
+    EXPECT_FALSE(shown(b->radarLineBase));
 }
 
 TEST_F(TowerPanelTest, TheUpgradeButtonFollowsTheMoneyAndThePrice) {
