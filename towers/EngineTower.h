@@ -155,7 +155,6 @@ public:
     // Whether any of the keys 1 to 8 (main row or keypad) is held.
     static bool NumberKeyHeld();
 
-
     // ==== the tower panel: selection, target controls, keys, shake and group hell fire ====
     // (its methods are in EngineTowerPanel.cpp)
 
