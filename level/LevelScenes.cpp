@@ -36,6 +36,7 @@
 #include "towers/EngineTower.h"
 #include "towers/PlacementGridSprite.h"
 #include "towers/TowerBar.h"
+#include "towers/TowerPanelBuilder.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ void BuildLevelScene(const std::string& key) {
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
     TowerBar::Build(*engine, *towers);
+    TowerPanelBuilder::Build(*engine, *towers);
     BuildLevelDeveloperPanel(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();

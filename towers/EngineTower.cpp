@@ -165,6 +165,8 @@ void EngineTower::InitButtonTowers() {
 void EngineTower::EventChangeMoney() {
     if (!Managers::engineAudio || !Managers::engineLevel) return;
     InitButtonTowers();
+    // The upgrade button follows the money.
+    if (selectedTower && rightPanelIsEnable()) ShowTowerInfo();
 }
 
 void EngineTower::rightPanelHide() {
@@ -231,55 +233,6 @@ void EngineTower::TowerRemoveHandler(IUnitBase* unitItem) {
     if (!unitItem) return;
     IUnitBase** held = Dictionary_RuntimeTower.Find(unitItem->UniqueName());
     if (held && *held == unitItem) Dictionary_RuntimeTower.Remove(unitItem->UniqueName());
-}
-
-void EngineTower::TowerButtonClickHandler(IUnitBase* towerItem) {
-    EngineLevel* level = Managers::engineLevel.Get();
-    if (!towerItem || (level && (level->isGameOver || level->isOptions))) return;
-    Tower* tower = towerItem->_Tower();
-    if (!tower) return;
-    Tower* old = selectedTower.Get();
-    if (old && old != tower) {
-        if (!(level && level->isPause)) old->HideBaseRadius();
-        old->HideRadius();
-    }
-    selectedTower = tower;
-    tower->ShowBaseRadius();
-    tower->ShowRadius();
-    if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playSound(audio->SOUND_BUTTON_TOWER_SELECTED);
-}
-
-void EngineTower::TowerUpgradeCompleteHandler(IUnitBase* towerItem) {
-    (void)towerItem;  // the voice and the panel refresh come with the tower panel
-}
-
-void EngineTower::TowerHellFireStatusHandler(IUnitBase* towerItem) {
-    (void)towerItem;  // the panel refresh comes with the tower panel
-}
-
-void EngineTower::GlobalHellFire(const std::string& towerName) {
-    // Collected first: a tower's hell fire may change the registry.
-    std::vector<Tower*> towers;
-    for (const auto& [name, unit] : Dictionary_RuntimeTower)
-        if (Tower* t = unit->_Tower(); t && t->UnitName == towerName) towers.push_back(t);
-    bool fired = false;
-    for (Tower* t : towers)
-        if (t->CheckCurrentTarget() && t->StatusHellFire == HELLFIRE_STATUS::AVAILABLE && !t->isStartHellFire &&
-            t->status() == UnitStatus::Working) {
-            t->TowerHellFire();
-            fired = true;
-        }
-    EngineAudio* audio = Managers::engineAudio.Get();
-    if (fired && audio) audio->playVoice(audio->VOICE_HELLFIRE);
-}
-
-void EngineTower::ButtonClick_HellFire() {
-    Tower* tower = selectedTower.Get();
-    if (!tower || tower->StatusHellFire != HELLFIRE_STATUS::AVAILABLE || tower->isStartHellFire) return;
-    if (EngineLevel* level = Managers::engineLevel.Get(); level && status_ == ManagerStatus::Started)
-        level->ToGameLog("hellfire", tower->UnitName, tower->VirtualPosition);
-    tower->TowerHellFire();
-    if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playVoice(audio->VOICE_HELLFIRE);
 }
 
 void EngineTower::DumpState(nlohmann::json& fields) const {

@@ -18,6 +18,10 @@ class Tower;
 class RectTransform;
 class Text;
 class UiImage;
+class Button;
+class ButtonData;
+class Slider;
+class Toggle;
 
 // The level's tower manager: the tower kinds offered and their templates, the registry of placed
 // units with its naming rule, the buy buttons of the tower bar and their money states, the
@@ -150,6 +154,54 @@ public:
     Routine RoutineCreatedTower(std::string towerName);
     // Whether any of the keys 1 to 8 (main row or keypad) is held.
     static bool NumberKeyHeld();
+
+    // ==== the tower panel: selection, target controls, keys, shake and group hell fire ====
+    // (its methods are in EngineTowerPanel.cpp)
+
+    // The selected tower's name and value lines.
+    Ref<Text> labelTowerName, labelTowerInfo;
+    // The five target-mode buttons: only the selected tower's mode is interactable.
+    Ref<Button> button_Optimal, button_Strong, button_NearestTower, button_NearestPath, button_Weak;
+    // The upgrade, hell-fire and sale buttons.
+    Ref<ButtonData> button_Upgrade, button_HellFire, button_Sale;
+    // The automatic hell-fire switch of the selected tower.
+    Ref<Toggle> CheckBoxAutoHellFire;
+    // The upgrade percent and its bar (the bar may be absent).
+    Ref<Text> labelProgressUpgrade;
+    Ref<Slider> progressUpgrade;
+    // The target-priority slots; slot i shows the icon of the tower's priority entry i.
+    std::vector<Ref<ButtonData>> BtnTargetPriorityList;
+
+    // A tap on a tower opens the panel; money changes and the towers' state changes refresh it.
+    // Fills the panel from the selected tower and shows it (not during the action-log replay).
+    void ShowTowerInfo();
+    // Shows the right tower panel.
+    void rightPanelShow();
+    // The target modes of the selected tower (the panel's buttons, the Q key and the replay).
+    void ButtonClick_Optimal();
+    void ButtonClick_NearestTower();
+    void ButtonClick_NearestPath();
+    void ButtonClick_Strong();
+    void ButtonClick_Weak();
+    // Advances one priority slot of the selected tower to the next target kind.
+    void ButtonClick_TowerChangePriorityTargetType(int numberPriority);
+    // Buys the selected tower's next stage: only while it works, is below its last stage, is not
+    // in its hell-fire burst and the money covers the price.
+    void ButtonClick_Upgrade();
+    // Sells the selected tower while it works.
+    void ButtonClick_Sale();
+    // Copies the panel's switch into the selected tower's automatic hell fire.
+    void ButtonClick_CheckBoxAutoHellFire();
+    // The panel's two live labels: the hell-fire reload and the upgrade progress.
+    void updateHellFireLabel();
+    void updateProgressBarUpgrade();
+    // The per-frame step: the shake gesture, the live labels and the keys.
+    void Update() override;
+    // One frame of the shake detection with the device's acceleration: hell fire of every ready
+    // tower with a live target when the change is strong enough and the cooldown has run out.
+    void ShakeStep(Vec3 deviceAcceleration, float unscaledDeltaTime);
+    // The target mode after a mode, in the Q key's cycle.
+    static SEARCH_TARGET_TYPE NextTargetMode(SEARCH_TARGET_TYPE mode);
 
     void OnDestroy() override;
 
