@@ -84,6 +84,7 @@ Services::Services(ServicesConfig cfg, Replacements r) : config(std::move(cfg)) 
         LocalDeviceInfo::Options o;
         o.profileFolder = profile;
         o.facts = config.deviceFacts;
+        o.clock = config.clock;
         device = std::make_unique<LocalDeviceInfo>(std::move(o));
     }
 }
