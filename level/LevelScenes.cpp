@@ -137,6 +137,7 @@ void BuildLevelScene(const std::string& key) {
     Templates::Instantiate("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
+    LevelDisplay::BuildCover(*engine);
     BuildLevelDeveloperPanel(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();

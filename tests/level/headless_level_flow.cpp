@@ -13,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
 #include "level/LevelPanelsScene.h"
+#include "level/LevelDisplay.h"
 #include "level/LevelReport.h"
 #include "tests/level/LevelSceneFixture.h"
 
@@ -32,7 +33,9 @@ struct LevelFlowTest : LevelSceneTest {
                       WaveFile(Wave(1, Group("Soldier_4", "line1", "ccount=\"0.1\""), "Road Ground 1"), "Road Ground 1"), "",
                       [](DataLevel& d, EngineLevel& l) {
                           d.CountWaves = 1;
+                          LevelDisplay::Build(l);
                           BuildLevelPanels(l);
+                          LevelDisplay::BuildCover(l);
                       });
         ASSERT_TRUE(StartLevel());
     }
