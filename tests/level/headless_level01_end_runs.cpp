@@ -166,13 +166,15 @@ TEST(Level01EndRuns, TheVictoryScoresRecordsOpensTheNextLevelReportsInOrderAndLe
         ASSERT_TRUE(store.Save());
     }
 
-    GameRun run = RunLevel01("level01-victory.jsonl", 400, profile, dir / "dump.json");
+    GameRun run = RunLevel01("level01-victory.jsonl", 300, profile, dir / "dump.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json dump = ReadJsonFile(dir / "dump.json");
     ASSERT_TRUE(dump.is_object()) << run.output;
     EXPECT_NE(run.output.find(kSaveKey + "\" restored"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("lost at wave"), std::string::npos) << run.output;
-    EXPECT_EQ(dump["scene"], "RateScene") << "a first victory, before the game was rated, leads to the rate scene";
+    ASSERT_EQ(dump["scene"], "RateScene") << "a first victory, before the game was rated, leads to the rate scene\n"
+                                          << run.output;
+    EXPECT_GT(dump["timeSinceLevelLoad"].get<double>(), 30) << "the run left the level well before its end";
 
     nlohmann::json endings = Endings(dump);
     ASSERT_EQ(endings.size(), 1u) << endings.dump(1);
