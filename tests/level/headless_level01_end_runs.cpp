@@ -11,6 +11,7 @@
 // saved waves, as a player would, and plays on; nothing of the level's rules is changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,10 +167,16 @@ TEST(Level01EndRuns, TheVictoryScoresRecordsOpensTheNextLevelReportsInOrderAndLe
         ASSERT_TRUE(store.Save());
     }
 
+    // A copy of the profile plays the same run once more: with the same seed it ends the same.
+    std::filesystem::copy(profile, dir / "again", std::filesystem::copy_options::recursive);
+
     GameRun run = RunLevel01("level01-victory.jsonl", 300, profile, dir / "dump.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json dump = ReadJsonFile(dir / "dump.json");
     ASSERT_TRUE(dump.is_object()) << run.output;
+    GameRun again = RunLevel01("level01-victory.jsonl", 300, dir / "again", dir / "again.json");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(ReadJsonFile(dir / "again.json"), dump) << "the same seed, script and profile give the same dump";
     EXPECT_NE(run.output.find(kSaveKey + "\" restored"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("lost at wave"), std::string::npos) << run.output;
     ASSERT_EQ(dump["scene"], "RateScene") << "a first victory, before the game was rated, leads to the rate scene\n"
