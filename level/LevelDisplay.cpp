@@ -187,11 +187,14 @@ void LevelDisplay::RegisterSprites() {
     };
     library.Register("button_options_off", [=] { return RoundButton(blue, menuLines); });
     library.Register("button_options_on", [=] { return RoundButton(amber, menuLines); });
-    auto chevrons = [](Painter& p, float c) {
-        for (float dx : {-16.f, 6.f}) p.Fill(Shape::Polygon({{c + dx - 8, c - 20}, {c + dx + 14, c}, {c + dx - 8, c + 20}}), kWhite);
+    // A speedometer: its dial, the needle to the upper right and the hub.
+    auto gauge = [](Painter& p, float c) {
+        p.Outline(Shape::Circle({c, c + 4}, 26), 6, kWhite);
+        p.Fill(Shape::Line({c, c + 4}, {c + 16, c - 14}, 7), kWhite);
+        p.Fill(Shape::Circle({c, c + 4}, 7), kWhite);
     };
-    library.Register("button_speed_off", [=] { return RoundButton(blue, chevrons); });
-    library.Register("button_speed_on", [=] { return RoundButton(amber, chevrons); });
+    library.Register("button_speed_off", [=] { return RoundButton(blue, gauge); });
+    library.Register("button_speed_on", [=] { return RoundButton(amber, gauge); });
     library.Register("icon_money", Coin);
     library.Register("icon_health", Heart);
 }
