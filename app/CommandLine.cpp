@@ -72,6 +72,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             cl.continueWave = wave;
+        } else if (a == "--seed") {
+            if (!TakeValue(args, i, value, error)) return std::nullopt;
+            int seed = 0;
+            if (!ParseWhole(value, seed)) {
+                error = "--seed takes a whole number, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            cl.seed = seed;
         } else if (a == "--push") {
             if (!TakeValue(args, i, value, error)) return std::nullopt;
             cl.pushFiles.push_back(value);
@@ -88,5 +96,5 @@ const char* CommandLine::Usage() {
            "                    [--screenshot FILE] [--input FILE]\n"
            "                    [--list-scenes] [--profile DIR] [--data DIR]\n"
            "                    [--remote-settings URL|FILE] [--services FILE] [--push FILE]\n"
-           "                    [--continue-wave N]\n";
+           "                    [--continue-wave N] [--seed N]\n";
 }

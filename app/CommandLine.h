@@ -21,6 +21,8 @@ struct CommandLine {
     std::vector<std::string> pushFiles;
     // The saved wave a level scene continues from (the level map's continue request); 0: none.
     int continueWave = 0;
+    // The seed of the game's random generator, for a run that repeats; none: seeded from the clock.
+    std::optional<int> seed;
 
     // Parses argv; on a bad argument returns nothing and sets error.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -15,17 +15,36 @@
 #include "level/LevelScenes.h"
 #include "towers/TowerTemplates.h"
 #include "engine/Application.h"
+#include "engine/DateTime.h"
 #include "engine/GameLoop.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "engine/World.h"
+#include "services/RandomId.h"
 #include "services/Services.h"
 
 namespace {
 
 constexpr const char* kDefaultScene = "EngineDemo";
+
+// Where the clock of a seeded run starts: a moment the seed gives (that many seconds after a
+// fixed one), so that what the game reads from the clock (the playlist's shuffle, the dates of
+// saves) repeats with the run.
+DateTime SeededRunStart(int seed) {
+    return DateTime(2025, 1, 1, 12, 0, 0, 0, DateTimeKind::Utc).AddSeconds(seed);
+}
+
+// The moment of a date on the system clock's scale.
+std::chrono::system_clock::time_point SystemTimeOf(const DateTime& utc) {
+    const std::int64_t unixEpoch = DateTime(1970, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc).Ticks();
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(utc.Ticks() - unixEpoch)));
+}
 
 void RegisterScenes() {
     RegisterDemoScene();
@@ -72,6 +91,14 @@ int main(int argc, char** argv) {
 
     ServicesConfig servicesConfig;
     servicesConfig.profileFolder = Paths::ProfileDir();
+    if (cl.seed) {
+        // A seeded run repeats: the same seed and input script give the same play and the same
+        // dump. The random generator, the stand-ins' identifiers and the clock all follow the seed.
+        Random::InitState(*cl.seed);
+        RandomId::UseSeed(static_cast<std::uint32_t>(*cl.seed));
+        DateTime::SetNowOverride(SeededRunStart(*cl.seed));
+        servicesConfig.clock = [] { return SystemTimeOf(DateTime::UtcNow()); };
+    }
     if (!cl.servicesFile.empty() && !servicesConfig.ReadAnswersFile(cl.servicesFile)) return 1;
     if (!cl.remoteSettings.empty()) servicesConfig.remoteSettingsUrl = cl.remoteSettings;
     for (const std::string& file : cl.pushFiles) servicesConfig.push.files.emplace_back(file);
@@ -91,6 +118,11 @@ int main(int argc, char** argv) {
         platform.Attach(world);
         // Service answers arrive on the main thread, at the start of a frame.
         world.AddFrameStartHook([&services] { services.Update(); });
+        // The seeded run's clock runs with the world's real-time clock (virtual when headless).
+        if (cl.seed)
+            world.AddFrameStartHook([start = SeededRunStart(*cl.seed)] {
+                DateTime::SetNowOverride(start.AddSeconds(Time::realtimeSinceStartup()));
+            });
         std::string scene = cl.scene.empty() ? kDefaultScene : cl.scene;
         if (!world.LoadSceneNow(scene)) return 1;
         if (cl.continueWave > 0) {

@@ -596,9 +596,13 @@ private:
     // Ends a headless run a moment after the level is lost.
     Routine QuitHeadlessRun();
     static constexpr float HeadlessQuitDelaySeconds = 2;
-    // The audio manager's voice and victory music; the victory wait in seconds.
+    // The audio manager's voice of a wave's start.
     void PlayVoiceNextWave();
+    // Plays the victory music once on the audio manager's music source (the flawless clip with
+    // full health) and gives the victory wait in unscaled seconds: 7, or the clip's length when
+    // the music is on and the clip is longer.
     float PlayVictoryMusic();
+    static constexpr float VictoryWaitSeconds = 7;
     // Whether the wave buttons take a call (mirrors them; the level may run without a display).
     bool waveButtonEnabled_ = true;
     // Refuses the level: logs the message, shows it and keeps the level from working.

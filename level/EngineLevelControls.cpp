@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
+#include "core/EngineAudio.h"
 #include "core/IFadeImage.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
@@ -16,6 +17,8 @@
 #include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -44,10 +47,27 @@ void EngineLevel::TowerMoneyChanged() {
     if (EngineTower* towers = Managers::engineTower.Get()) towers->EventChangeMoney();
 }
 
-void EngineLevel::PlayVoiceNextWave() {}
+void EngineLevel::PlayVoiceNextWave() {
+    if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playVoice(audio->VOICE_NEXT_WAVE);
+}
 
 float EngineLevel::PlayVictoryMusic() {
-    return 7;
+    float wait = VictoryWaitSeconds;
+    EngineAudio* audio = Managers::engineAudio.Get();
+    AudioSource* music = audio ? audio->MusicFx.Get() : nullptr;
+    if (!music) return wait;
+    DataLevel* data = Managers::dataLevel.Get();
+    const bool fullHealth = GetHealth() == (data ? data->HealthFull() : 20);
+    music->Stop();
+    std::shared_ptr<AudioClip> clip = EngineAudio::LoadClip(fullHealth ? audio->MUSIC_WIN_20 : audio->MUSIC_WIN);
+    music->SetClip(clip);
+    music->SetLoop(false);
+    if (clip) music->Play();
+    else Log::Warning("level \"" + CurrentLevelName + "\": no victory music to play");
+    DataManager* dm = Managers::dataManager.Get();
+    // A longer clip is heard to its end, when the music is on.
+    if (dm && dm->UserData.MusicVolume > 0 && clip && clip->length() > wait) wait = clip->length();
+    return wait;
 }
 
 void EngineLevel::FadeInLevel() {

@@ -132,6 +132,7 @@ void EngineLevel::FinishVictoryStatistics() {
     entry["scores"] = scores;
     entry["health"] = GetHealth();
     entry["HealthSpent"] = HealthSpent;
+    entry["GamePlayTime"] = GamePlayTime;
     entry["recorded"] = levelEndRecord.recorded;
     entry["award"] = levelEndRecord.award;
     if (const LevelData* level = dm->Dictionary_LevelData.Find(CurrentLevelName))

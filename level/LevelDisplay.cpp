@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Sprites.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "level/EngineLevel.h"
+#include "level/LevelPanelsScene.h"
 #include "level/UiImageFade.h"
 
 namespace {
@@ -109,9 +112,58 @@ Button* RoundControl(RectTransform* rt, const std::string& sprite, std::function
     return button;
 }
 
+// A handler of the level engine, called while the engine is there.
+std::function<void()> Call(EngineLevel& level, void (EngineLevel::*handler)()) {
+    Ref<EngineLevel> target = &level;
+    return [target, handler] {
+        if (EngineLevel* l = target.Get()) (l->*handler)();
+    };
+}
+
+// One panel's show and hide animation: it slides between two anchored positions.
+void AddPanelLayer(Animator& ac, const std::string& flag, const std::string& path, Vec2 shown, Vec2 hidden,
+                   bool startsShown) {
+    auto& layer = ac.AddLayer(path);
+    AnimatorState show;
+    show.name = "Shown";
+    show.tracks = {AnimationTrack::Position(path, shown, 0.25f, Ease::OutQuad)};
+    AnimatorState hide;
+    hide.name = "Hidden";
+    hide.tracks = {AnimationTrack::Position(path, hidden, 0.25f, Ease::OutQuad)};
+    if (startsShown) {
+        ac.AddState(layer, show);
+        ac.AddState(layer, hide);
+    } else {
+        ac.AddState(layer, hide);
+        ac.AddState(layer, show);
+    }
+    ac.AddTransition(layer, {"Shown", "Hidden", {{AnimatorCondition::Mode::IfNot, flag}}});
+    ac.AddTransition(layer, {"Hidden", "Shown", {{AnimatorCondition::Mode::If, flag}}});
+    ac.AddBool(flag, startsShown);
+}
+
+// The path of a panel from the canvas, as the animator names its targets.
+std::string PathBelow(GameObject& panel, const GameObject& canvas) {
+    std::string path = panel.name();
+    for (Transform* t = panel.transform().parent(); t && &t->gameObject() != &canvas; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+// The slots of buttons that another manager fills (towers, strikes): plain framed squares.
+void Slots(Transform& parent, int count, Vec2 anchor, Vec2 first, Vec2 step, float size) {
+    for (int i = 0; i < count; ++i) {
+        RectTransform* slot = Box("Slot " + std::to_string(i + 1), parent, anchor, {0.5f, 0.5f},
+                                  {first.x + step.x * float(i), first.y + step.y * float(i)}, {size, size});
+        Picture(slot, "level_panel_slot")->raycastTarget = false;
+    }
+}
+
 }  // namespace
 
 void LevelDisplay::RegisterSprites() {
+    // The plates and slots shared with the options panel.
+    RegisterLevelPanelSprites();
     SpriteLibrary& library = Sprites::Library();
     const Color green{0.3f, 0.72f, 0.28f, 1}, grey{0.45f, 0.47f, 0.48f, 1}, blue{0.24f, 0.45f, 0.7f, 1},
         amber{0.9f, 0.6f, 0.16f, 1};
@@ -130,11 +182,19 @@ void LevelDisplay::RegisterSprites() {
             p.Fill(Shape::Polygon({{c - 14, c - 24}, {c + 22, c}, {c - 14, c + 24}}), kWhite);
         });
     });
-    library.Register("button_options", [=] {
-        return RoundButton(blue, [](Painter& p, float c) {
-            for (float dy : {-16.f, 0.f, 16.f}) p.Fill(Shape::RoundedRect({c - 22, c + dy - 4, 44, 8}, 4), kWhite);
-        });
-    });
+    auto menuLines = [](Painter& p, float c) {
+        for (float dy : {-16.f, 0.f, 16.f}) p.Fill(Shape::RoundedRect({c - 22, c + dy - 4, 44, 8}, 4), kWhite);
+    };
+    library.Register("button_options_off", [=] { return RoundButton(blue, menuLines); });
+    library.Register("button_options_on", [=] { return RoundButton(amber, menuLines); });
+    // A speedometer: its dial, the needle to the upper right and the hub.
+    auto gauge = [](Painter& p, float c) {
+        p.Outline(Shape::Circle({c, c + 4}, 26), 6, kWhite);
+        p.Fill(Shape::Line({c, c + 4}, {c + 16, c - 14}, 7), kWhite);
+        p.Fill(Shape::Circle({c, c + 4}, 7), kWhite);
+    };
+    library.Register("button_speed_off", [=] { return RoundButton(blue, gauge); });
+    library.Register("button_speed_on", [=] { return RoundButton(amber, gauge); });
     library.Register("icon_money", Coin);
     library.Register("icon_health", Heart);
 }
@@ -145,11 +205,12 @@ void LevelDisplay::Build(EngineLevel& level) {
     auto* canvas = canvasObject->AddComponent<Canvas>();
     canvas->matchWidthOrHeight = 0.5f;
     canvasObject->AddComponent<RectTransform>();
+    level.CanvasAC = canvasObject->AddComponent<Animator>();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     Transform& root = canvasObject->transform();
     EngineLevel* l = &level;
 
-    // The top bar: money, health, the wave, pause and options.
+    // The upper bar: money, health, the wave, speed, options and pause.
     RectTransform* up = Box("Panel_Up", root, {0.5f, 1}, {0.5f, 1}, {0, 0}, {1280, 60});
     up->anchorMin = {0, 1};
     up->anchorMax = {1, 1};
@@ -166,26 +227,79 @@ void LevelDisplay::Build(EngineLevel& level) {
         Label(Box("label_Wave", up->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 44}), 30, kWhite,
               TextAnchor::MiddleCenter);
     level.label_Time =
-        Label(Box("label_Time", up->transform(), {1, 0.5f}, {1, 0.5f}, {-150, 0}, {120, 40}), 22, kWhite,
+        Label(Box("label_Time", up->transform(), {1, 0.5f}, {1, 0.5f}, {-186, 0}, {120, 40}), 22, kWhite,
               TextAnchor::MiddleRight, false);
     level.label_Time->gameObject()->SetActive(false);
     level.buttonPause = RoundControl(Box("buttonPause", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-36, 0}, {50, 50}),
                                      level.BUTTON_SPRITE_PAUSE_OFF, [l] { l->ButtonClick_PAUSE(); });
     level.buttonOptions = RoundControl(Box("buttonOptions", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-94, 0}, {50, 50}),
-                                       "button_options", [l] { l->ButtonClick_OPTIONS(); });
+                                       level.BUTTON_SPRITE_OPTIONS_OFF, [l] { l->ButtonClick_OPTIONS(); });
+    level.buttonSpeed = RoundControl(Box("buttonSpeed", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-152, 0}, {50, 50}),
+                                     level.BUTTON_SPRITE_SPEED_OFF, [l] { l->ButtonClick_SPEED(); });
 
-    // The lower right: the wave button.
-    RectTransform* down = Box("Panel_Down", root, {1, 0}, {1, 0}, {0, 0}, {220, 150});
+    // The lower bar: the tower buttons' slots, the hide-menu button and the wave button, lined up
+    // from the lower right corner. The bar has no plate of its own: the map shows between its
+    // controls, and its lower left corner stays free for the path preview's clear button.
+    RectTransform* down = Box("Panel_Down", root, {0.5f, 0}, {0.5f, 0}, {0, 0}, {0, 96});
+    down->anchorMin = {0, 0};
+    down->anchorMax = {1, 0};
     level.Panel_Down = down->gameObject();
+    RectTransform* towers = Box("Panel_Down_Towers", down->transform(), {1, 0.5f}, {1, 0.5f}, {-304, 0}, {8 * 84, 84});
+    level.Panel_Down_Towers = towers->gameObject();
+    Slots(towers->transform(), 8, {0, 0.5f}, {42, 0}, {84, 0}, 76);
+    RectTransform* hide = Box("Button_HideMenu", down->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-232, 0}, {150, 50});
+    Picture(hide, "level_button_plain");
+    level.Button_HideMenu = hide->gameObject()->AddComponent<Button>();
+    level.Button_HideMenu->onClick.AddListener(Call(level, &EngineLevel::PanelWeaponShowHide));
+    level.label_HideMenu = Label(Box("label_HideMenu", hide->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 50}),
+                                 20, kWhite, TextAnchor::MiddleCenter);
+    level.label_HideMenu->raycastTarget = false;
     level.buttonWave = RoundControl(Box("buttonWave", down->transform(), {1, 0}, {0.5f, 0.5f}, {-72, 72}, {112, 112}),
                                     level.BUTTON_SPRITE_WAVE_OFF, [l] { l->ButtonClick_WAVE(); });
-    // Room for the tower bar and the strike panel, filled by the tower and strike managers.
-    level.Panel_Down_Towers = Box("Panel_Down_Towers", root, {0.5f, 0}, {0.5f, 0}, {-60, 0}, {860, 110})->gameObject();
-    level.Panel_Strike = Box("Panel_Strike", root, {0, 0.5f}, {0, 0.5f}, {0, 0}, {110, 420})->gameObject();
-    level.Panel_Down_Options = Box("Panel_Down_Options", root, {0.5f, 0}, {0.5f, 0}, {0, 0}, {860, 110})->gameObject();
+
+    // The strike panel at the right edge; the strike buttons fill its slots.
+    RectTransform* strike = Box("Panel_Strike", root, {1, 0.5f}, {1, 0.5f}, {-8, 16}, {88, 440});
+    Picture(strike, "level_panel_window");
+    level.Panel_Strike = strike->gameObject();
+    Slots(strike->transform(), 5, {0.5f, 1}, {0, -48}, {0, -84}, 72);
+
+    // The compact options panel: the bars' buttons once more, for a layout that hides the bars.
+    RectTransform* compact = Box("Panel_Down_Options", root, {1, 0}, {1, 0}, {-8, 8}, {264, 68});
+    Picture(compact, "level_button_plain");
+    level.Panel_Down_Options = compact->gameObject();
+    Transform& c = compact->transform();
+    level.buttonWave2 = RoundControl(Box("buttonWave2", c, {0, 0.5f}, {0.5f, 0.5f}, {36, 0}, {56, 56}),
+                                     level.BUTTON_SPRITE_WAVE_OFF, [l] { l->ButtonClick_WAVE(); });
+    level.buttonPause2 = RoundControl(Box("buttonPause2", c, {0, 0.5f}, {0.5f, 0.5f}, {99, 0}, {52, 52}),
+                                      level.BUTTON_SPRITE_PAUSE_OFF, [l] { l->ButtonClick_PAUSE(); });
+    level.buttonSpeed2 = RoundControl(Box("buttonSpeed2", c, {0, 0.5f}, {0.5f, 0.5f}, {162, 0}, {52, 52}),
+                                      level.BUTTON_SPRITE_SPEED_OFF, [l] { l->ButtonClick_SPEED(); });
+    level.buttonOptions2 = RoundControl(Box("buttonOptions2", c, {0, 0.5f}, {0.5f, 0.5f}, {225, 0}, {52, 52}),
+                                        level.BUTTON_SPRITE_OPTIONS_OFF, [l] { l->ButtonClick_OPTIONS(); });
+
+    // Each panel slides off its edge of the screen and back; with canvas animation the panel
+    // objects stay active and only slide. The compact options panel starts hidden.
+    struct Slide {
+        const char* flag;
+        RectTransform* panel;
+        Vec2 away;
+        bool startsShown;
+    };
+    const Slide slides[5] = {
+        {"isPanelDown", down, {0, -(96 + 24)}, true},
+        {"isPanelTower", towers, {0, -160}, true},
+        {"isPanelUp", up, {0, 60 + 24}, true},
+        {"isPanelStrike", strike, {88 + 24, 0}, true},
+        {"isPanelRightOptions", compact, {0, -(68 + 24)}, false},
+    };
+    for (const Slide& slide : slides)
+        AddPanelLayer(*level.CanvasAC, slide.flag, PathBelow(*slide.panel->gameObject(), *canvasObject),
+                      slide.panel->anchoredPosition, slide.panel->anchoredPosition + slide.away, slide.startsShown);
+    // The tower panel and the shop slide by the same animator; other parts drive them.
+    for (const char* flag : {"isPanelRight", "isPanelShop"}) level.CanvasAC->AddBool(flag, false);
     level.Panel_Down_Options->SetActive(false);
 
-    // The wave loop's information.
+    // The wave loop's information; the wave label shows the high score at a victory.
     level.label_Info_Wave = Label(Box("label_Info_Wave", root, {0.5f, 1}, {0.5f, 1}, {0, -84}, {1000, 48}), 30, kWhite,
                                   TextAnchor::MiddleCenter);
     level.label_Info_Air = Label(Box("label_Info_Air", root, {0.5f, 1}, {0.5f, 1}, {0, -130}, {1000, 40}), 26,
@@ -201,9 +315,16 @@ void LevelDisplay::Build(EngineLevel& level) {
     for (int i = 0; i < 4; ++i)
         *fpsLabels[i] = Label(Box(fpsNames[i], fps->transform(), {1, 1}, {1, 1}, {0, -24.f * i}, {150, 24}), 18, kWhite,
                               TextAnchor::MiddleRight, false);
+}
 
-    // The black cover, faded away by the set-up's last step.
-    RectTransform* black = Stretch("ImageBlackBackground", root, {0, 0}, {1, 1});
+void LevelDisplay::BuildCover(EngineLevel& level) {
+    GameObject* canvasObject = level.CanvasAC ? level.CanvasAC->gameObject() : nullptr;
+    if (!canvasObject) {
+        Log::Error("level \"" + level.CurrentLevelName + "\": no display canvas for the black cover; the scene fades without it");
+        return;
+    }
+    // The black cover of the scene fades, over everything and never in a pointer's way.
+    RectTransform* black = Stretch("ImageBlackBackground", canvasObject->transform(), {0, 0}, {1, 1});
     level.ImageBlackBackground = Picture(black, "", Color::Black());
     level.ImageBlackBackground->raycastTarget = false;
     black->gameObject()->AddComponent<UiImageFade>();

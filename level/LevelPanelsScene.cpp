@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Sprites.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Slider.h"
@@ -23,7 +21,6 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "level/EngineLevel.h"
-#include "level/UiImageFade.h"
 
 // ---- pictures ----
 //
@@ -37,7 +34,6 @@ const Color kPlateLight{0.24f, 0.29f, 0.17f, 0.92f};
 const Color kRim{0.78f, 0.72f, 0.5f, 1};
 const Color kSymbol{0.9f, 0.86f, 0.68f, 1};
 const Color kActive{0.96f, 0.66f, 0.22f, 1};
-const Color kDisabled{0.45f, 0.45f, 0.4f, 1};
 const Color kText{0.93f, 0.9f, 0.76f, 1};
 
 Image Plate(int w, int h, float radius, Color fill, Color rim) {
@@ -57,37 +53,6 @@ Image RoundButton(Color rim, const std::function<void(Painter&, Color)>& symbol,
     p.Outline(Shape::Circle({52, 52}, 46), 4, rim);
     symbol(p, symbolColor);
     return p.Finish();
-}
-
-void PauseBars(Painter& p, Color c) {
-    p.Fill(Shape::RoundedRect({34, 30, 13, 44}, 3), c);
-    p.Fill(Shape::RoundedRect({57, 30, 13, 44}, 3), c);
-}
-
-void PlayTriangle(Painter& p, Color c) {
-    p.Fill(Shape::Polygon({{40, 28}, {76, 52}, {40, 76}}), c);
-}
-
-void Gear(Painter& p, Color c) {
-    std::vector<Vec2> points;
-    for (int i = 0; i < 32; ++i) {
-        float a = float(i) / 32.f * 6.2831853f;
-        float r = (i / 2) % 2 == 0 ? 30.f : 22.f;
-        points.push_back({52 + r * std::cos(a), 52 + r * std::sin(a)});
-    }
-    p.Fill(Shape::Polygon(points), c);
-    p.Fill(Shape::Circle({52, 52}, 9), kPlate);
-}
-
-void Chevrons(Painter& p, Color c) {
-    p.Fill(Shape::Polygon({{28, 32}, {52, 52}, {28, 72}}), c);
-    p.Fill(Shape::Polygon({{52, 32}, {76, 52}, {52, 72}}), c);
-}
-
-void WaveFlag(Painter& p, Color c) {
-    p.Fill(Shape::Line({36, 26}, {36, 80}, 6), c);
-    p.Fill(Shape::Polygon({{39, 28}, {74, 38}, {39, 50}}), c);
-    p.Fill(Shape::Polygon({{54, 62}, {74, 74}, {54, 86}}), c);
 }
 
 // A picture of the map with the panels a layout keeps while hidden (upper, lower, strike, compact).
@@ -112,14 +77,6 @@ struct Picture {
 void RegisterLevelPanelSprites() {
     SpriteLibrary& library = Sprites::Library();
     const std::vector<Picture> pictures = {
-        {"button_pause_off", [] { return RoundButton(kRim, PauseBars, kSymbol); }},
-        {"button_pause_on", [] { return RoundButton(kActive, PlayTriangle, kActive); }},
-        {"button_options_off", [] { return RoundButton(kRim, Gear, kSymbol); }},
-        {"button_options_on", [] { return RoundButton(kActive, Gear, kActive); }},
-        {"button_speed_off", [] { return RoundButton(kRim, Chevrons, kSymbol); }},
-        {"button_speed_on", [] { return RoundButton(kActive, Chevrons, kActive); }},
-        {"button_wave_off", [] { return RoundButton(kActive, WaveFlag, kSymbol); }},
-        {"button_wave_on", [] { return RoundButton(kDisabled, WaveFlag, kDisabled); }},
         {"level_panel_window", [] { return Plate(256, 256, 18, kPlate, kRim); }},
         {"level_panel_slot", [] { return Plate(80, 80, 10, Color{0.1f, 0.13f, 0.08f, 0.75f}, Color{0.55f, 0.52f, 0.38f, 1}); }},
         {"level_button_plain", [] { return Plate(256, 56, 12, kPlateLight, kRim); }},
@@ -140,9 +97,7 @@ void RegisterLevelPanelSprites() {
         {"level_layout_1", [] { return LayoutPicture(true, false, true, true); }},
         {"level_layout_2", [] { return LayoutPicture(false, false, false, false); }},
     };
-    // A picture another part of the display painted already keeps its look.
-    for (const Picture& p : pictures)
-        if (!library.Has(p.name)) library.Register(p.name, p.paint);
+    for (const Picture& p : pictures) library.Register(p.name, p.paint);
 }
 
 // ---- building ----
@@ -170,16 +125,6 @@ struct Builder {
         auto* rt = o->AddComponent<RectTransform>();
         rt->Stretch();
         return rt;
-    }
-    // A bar's plate: the plain plate colour with a rim along its inner edge (top, bottom, left or right).
-    void Bar(RectTransform* rt, Vec2 rimAnchor) {
-        Image(rt, "", kPlate);
-        bool horizontal = rimAnchor.y == 0 || rimAnchor.y == 1;
-        RectTransform* rim = Rect("Rim", rt->transform(), rimAnchor, {0, 0}, {0, 0}, rimAnchor);
-        rim->anchorMin = horizontal ? Vec2{0, rimAnchor.y} : Vec2{rimAnchor.x, 0};
-        rim->anchorMax = horizontal ? Vec2{1, rimAnchor.y} : Vec2{rimAnchor.x, 1};
-        rim->sizeDelta = horizontal ? Vec2{0, 3} : Vec2{3, 0};
-        Image(rim, "", kRim)->raycastTarget = false;
     }
     UiImage* Image(RectTransform* rt, const std::string& sprite, Color color = Color::White()) {
         auto* image = rt->gameObject()->AddComponent<UiImage>();
@@ -217,7 +162,7 @@ struct Builder {
         auto* button = rt->gameObject()->AddComponent<Button>();
         if (handler) Bind(*button, handler);
         Text* text = Label(name + " Label", rt->transform(), {0.5f, 0.5f}, {0, 0}, size, 22);
-        if (!label) label = text;
+        label = text;
         return button;
     }
     void Bind(Button& button, void (EngineLevel::*handler)()) {
@@ -240,180 +185,22 @@ struct Builder {
     }
 };
 
-// One panel's show and hide animation: it slides between two anchored positions.
-void AddPanelLayer(Animator& ac, const std::string& flag, const std::string& path, Vec2 shown, Vec2 hidden,
-                   bool startsShown) {
-    auto& layer = ac.AddLayer(path);
-    AnimatorState show;
-    show.name = "Shown";
-    show.tracks = {AnimationTrack::Position(path, shown, 0.25f, Ease::OutQuad)};
-    AnimatorState hide;
-    hide.name = "Hidden";
-    hide.tracks = {AnimationTrack::Position(path, hidden, 0.25f, Ease::OutQuad)};
-    if (startsShown) {
-        ac.AddState(layer, show);
-        ac.AddState(layer, hide);
-    } else {
-        ac.AddState(layer, hide);
-        ac.AddState(layer, show);
-    }
-    ac.AddTransition(layer, {"Shown", "Hidden", {{AnimatorCondition::Mode::IfNot, flag}}});
-    ac.AddTransition(layer, {"Hidden", "Shown", {{AnimatorCondition::Mode::If, flag}}});
-    ac.AddBool(flag, startsShown);
-}
-
 }  // namespace
 
 void BuildLevelPanels(EngineLevel& level) {
     RegisterLevelPanelSprites();
     Builder b{level, Ref<EngineLevel>(&level)};
-
-    if (!GameObject::Find("EventSystem")) GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-
-    // The canvas: the one whose animator the level already has, else a new one.
+    // The two windows open over the display, on its canvas.
     GameObject* canvasObject = level.CanvasAC ? level.CanvasAC->gameObject() : nullptr;
-    if (!canvasObject && level.Panel_Up)
-        if (Canvas* existing = level.Panel_Up->GetComponentInParent<Canvas>()) {
-            canvasObject = existing->gameObject();
-            level.CanvasAC = canvasObject->AddComponent<Animator>();
-        }
     if (!canvasObject) {
-        canvasObject = GameObject::Create("CanvasLevel");
-        auto* canvas = canvasObject->AddComponent<Canvas>();
-        canvas->referenceResolution = {1280, 720};
-        canvas->matchWidthOrHeight = 0.5f;
-        canvas->sortingOrder = 10;
-        level.CanvasAC = canvasObject->AddComponent<Animator>();
+        Log::Error("level \"" + level.CurrentLevelName +
+                   "\": the options and saved-waves panels need the display's canvas, which is not built; they are left out");
+        return;
     }
     Transform& root = canvasObject->transform();
-    Animator& ac = *level.CanvasAC;
-
-    // The wave and air-raid announcements; the wave label shows the high score at a victory.
-    if (!level.label_Info_Wave) {
-        Text* t = b.Label("label_Info_Wave", root, {0.5f, 0.5f}, {0, 170}, {1000, 64}, 34);
-        t->bold = true;
-        t->color = kSymbol;
-        auto* outline = t->gameObject()->AddComponent<Outline>();
-        outline->effectColor = {0.1f, 0.12f, 0.06f, 0.9f};
-        outline->effectDistance = {2, -2};
-        level.label_Info_Wave = t;
-    }
-    if (!level.label_Info_Air) {
-        Text* t = b.Label("label_Info_Air", root, {0.5f, 0.5f}, {0, 118}, {900, 40}, 24);
-        t->color = {0.98f, 0.55f, 0.4f, 1};
-        level.label_Info_Air = t;
-    }
-
-    // The upper bar.
-    if (!level.Panel_Up) {
-        RectTransform* up = b.Rect("Panel_Up", root, {0.5f, 1}, {0, 0}, {0, 64}, {0.5f, 1});
-        up->anchorMin = {0, 1};
-        up->anchorMax = {1, 1};
-        b.Bar(up, {0.5f, 0});
-        level.Panel_Up = up->gameObject();
-        Transform& t = up->transform();
-        if (!level.label_Money) level.label_Money = b.Label("label_Money", t, {0, 0.5f}, {130, 0}, {220, 40}, 22, TextAnchor::MiddleLeft);
-        if (!level.label_Health) level.label_Health = b.Label("label_Health", t, {0, 0.5f}, {370, 0}, {220, 40}, 22, TextAnchor::MiddleLeft);
-        if (!level.label_Wave) level.label_Wave = b.Label("label_Wave", t, {0.5f, 0.5f}, {0, 0}, {280, 40}, 24);
-        if (!level.buttonPause)
-            level.buttonPause = b.IconButton("buttonPause", t, {1, 0.5f}, {-176, 0}, 52, level.BUTTON_SPRITE_PAUSE_OFF, &EngineLevel::ButtonClick_PAUSE);
-        if (!level.buttonSpeed)
-            level.buttonSpeed = b.IconButton("buttonSpeed", t, {1, 0.5f}, {-116, 0}, 52, level.BUTTON_SPRITE_SPEED_OFF, &EngineLevel::ButtonClick_SPEED);
-        if (!level.buttonOptions)
-            level.buttonOptions = b.IconButton("buttonOptions", t, {1, 0.5f}, {-56, 0}, 52, level.BUTTON_SPRITE_OPTIONS_OFF, &EngineLevel::ButtonClick_OPTIONS);
-    }
-
-    // The lower bar with the tower buttons, the wave button and the hide-menu button.
-    if (!level.Panel_Down) {
-        RectTransform* down = b.Rect("Panel_Down", root, {0.5f, 0}, {0, 0}, {0, 96}, {0.5f, 0});
-        down->anchorMin = {0, 0};
-        down->anchorMax = {1, 0};
-        b.Bar(down, {0.5f, 1});
-        level.Panel_Down = down->gameObject();
-        Transform& t = down->transform();
-        if (!level.Panel_Down_Towers) {
-            RectTransform* towers = b.Rect("Panel_Down_Towers", t, {0, 0.5f}, {16, 0}, {8 * 84, 84}, {0, 0.5f});
-            level.Panel_Down_Towers = towers->gameObject();
-            // The slots of the tower buttons, which the tower manager fills.
-            for (int i = 0; i < 8; ++i)
-                b.Image(b.Rect("Slot " + std::to_string(i + 1), towers->transform(), {0, 0.5f}, {42 + 84.f * i, 0}, {76, 76}),
-                        "level_panel_slot")->raycastTarget = false;
-        }
-        if (!level.buttonWave)
-            level.buttonWave = b.IconButton("buttonWave", t, {1, 0.5f}, {-60, 0}, 80, level.BUTTON_SPRITE_WAVE_OFF, &EngineLevel::ButtonClick_WAVE);
-        if (!level.Button_HideMenu) {
-            level.Button_HideMenu = b.TextButton("Button_HideMenu", t, {0, 0}, {150, 50}, level.label_HideMenu,
-                                                 &EngineLevel::PanelWeaponShowHide);
-            if (RectTransform* rt = RectTransform::Of(*level.Button_HideMenu->gameObject())) {
-                rt->anchorMin = rt->anchorMax = {1, 0.5f};
-                rt->anchoredPosition = {-200, 0};
-            }
-        }
-    }
-
-    // The strike panel at the right edge; the strike buttons fill its slots.
-    if (!level.Panel_Strike) {
-        RectTransform* strike = b.Rect("Panel_Strike", root, {1, 0.5f}, {-8, 16}, {88, 440}, {1, 0.5f});
-        b.Image(strike, "level_panel_window");
-        level.Panel_Strike = strike->gameObject();
-        for (int i = 0; i < 5; ++i)
-            b.Image(b.Rect("Slot " + std::to_string(i + 1), strike->transform(), {0.5f, 1}, {0, -48.f - 84.f * i}, {72, 72}),
-                    "level_panel_slot")->raycastTarget = false;
-    }
-
-    // The compact options panel: the bars' buttons once more, for a layout that hides the bars.
-    if (!level.Panel_Down_Options) {
-        RectTransform* compact = b.Rect("Panel_Down_Options", root, {1, 0}, {-8, 8}, {264, 68}, {1, 0});
-        b.Image(compact, "level_button_plain");
-        level.Panel_Down_Options = compact->gameObject();
-        Transform& t = compact->transform();
-        if (!level.buttonWave2)
-            level.buttonWave2 = b.IconButton("buttonWave2", t, {0, 0.5f}, {36, 0}, 56, level.BUTTON_SPRITE_WAVE_OFF, &EngineLevel::ButtonClick_WAVE);
-        if (!level.buttonPause2)
-            level.buttonPause2 = b.IconButton("buttonPause2", t, {0, 0.5f}, {99, 0}, 52, level.BUTTON_SPRITE_PAUSE_OFF, &EngineLevel::ButtonClick_PAUSE);
-        if (!level.buttonSpeed2)
-            level.buttonSpeed2 = b.IconButton("buttonSpeed2", t, {0, 0.5f}, {162, 0}, 52, level.BUTTON_SPRITE_SPEED_OFF, &EngineLevel::ButtonClick_SPEED);
-        if (!level.buttonOptions2)
-            level.buttonOptions2 = b.IconButton("buttonOptions2", t, {0, 0.5f}, {225, 0}, 52, level.BUTTON_SPRITE_OPTIONS_OFF, &EngineLevel::ButtonClick_OPTIONS);
-    }
-    // Each panel slides off its edge of the screen and back.
-    struct Slide {
-        const char* flag;
-        GameObject* panel;
-        Vec2 away;
-        bool startsShown;
-    };
-    auto size = [](GameObject* o) { return RectTransform::Of(*o) ? RectTransform::Of(*o)->sizeDelta : Vec2{}; };
-    auto strikeAway = [&](GameObject* o) {
-        RectTransform* rt = RectTransform::Of(*o);
-        float w = size(o).x + 24;
-        return Vec2{rt && rt->anchorMin.x < 0.5f ? -w : w, 0};
-    };
-    const Slide slides[5] = {
-        {"isPanelDown", level.Panel_Down.Get(), {0, -(level.Panel_Down ? size(level.Panel_Down.Get()).y + 24 : 0)}, true},
-        {"isPanelTower", level.Panel_Down_Towers.Get(), {0, -160}, true},
-        {"isPanelUp", level.Panel_Up.Get(), {0, level.Panel_Up ? size(level.Panel_Up.Get()).y + 24 : 0}, true},
-        {"isPanelStrike", level.Panel_Strike.Get(), level.Panel_Strike ? strikeAway(level.Panel_Strike.Get()) : Vec2{}, true},
-        {"isPanelRightOptions", level.Panel_Down_Options.Get(),
-         {0, -(level.Panel_Down_Options ? size(level.Panel_Down_Options.Get()).y + 24 : 0)}, false},
-    };
-    for (const Slide& slide : slides) {
-        if (!slide.panel || ac.HasParameter(slide.flag)) continue;
-        RectTransform* rt = RectTransform::Of(*slide.panel);
-        if (!rt) continue;
-        std::string path = slide.panel->name();
-        for (Transform* t = slide.panel->transform().parent(); t && &t->gameObject() != canvasObject; t = t->parent())
-            path = t->gameObject().name() + "/" + path;
-        // With canvas animation the panel object stays active and only slides.
-        slide.panel->SetActive(true);
-        AddPanelLayer(ac, slide.flag, path, rt->anchoredPosition, rt->anchoredPosition + slide.away, slide.startsShown);
-    }
-    // The tower panel and the shop slide by the same animator; other parts drive them.
-    for (const char* flag : {"isPanelRight", "isPanelShop"})
-        if (!ac.HasParameter(flag)) ac.AddBool(flag, false);
 
     // The options panel: a dimmed screen that closes it, and its window of controls.
-    if (!level.Panel_Setting) {
+    {
         RectTransform* setting = b.Stretch("Panel_Setting", root);
         b.Image(setting, "", {0, 0, 0, 0.55f});
         auto* background = setting->gameObject()->AddComponent<Button>();
@@ -426,21 +213,15 @@ void BuildLevelPanels(EngineLevel& level) {
         Text* title = b.Label("Title", w, {0.5f, 1}, {0, -34}, {480, 40}, 28);
         title->bold = true;
         level.label_Options = title;
-        if (!level.Button_ResumeGame)
-            level.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 180}, {340, 54}, level.label_ResumeGame,
+        level.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 180}, {340, 54}, level.label_ResumeGame,
                                                    &EngineLevel::ButtonClick_RESUME);
         b.TextButton("Button_RestartLevel", w, {0, 116}, {340, 54}, level.label_RestartLevel,
                      &EngineLevel::ButtonClick_RestartLevel);
-        if (!level.Button_LoadGame) {
-            level.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 52}, {340, 54}, level.label_LoadGame, nullptr);
-            Ref<EngineLevel> target = b.ref;
-            level.Button_LoadGame->onClick.AddListener([target] {
-                if (EngineLevel* l = target.Get()) l->ButtonClick_GameLoad();
-            });
-        }
+        level.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 52}, {340, 54}, level.label_LoadGame,
+                                             &EngineLevel::ButtonClick_GameLoad);
         b.TextButton("Button_ExitGame", w, {0, -12}, {340, 54}, level.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);
 
-        if (!level.SliderSpeed) {
+        {
             RectTransform* track = b.Rect("SliderSpeed", w, {0.5f, 0.5f}, {40, -80}, {280, 10});
             b.Image(track, "", kPlateLight);
             auto* slider = track->gameObject()->AddComponent<Slider>();
@@ -462,7 +243,7 @@ void BuildLevelPanels(EngineLevel& level) {
             level.SliderSpeed = slider;
         }
 
-        if (!level.PanelOptionsToggle[0]) {
+        {
             auto* group = b.Rect("PanelOptionsToggles", w, {0.5f, 0.5f}, {0, -150}, {360, 70})->gameObject()->AddComponent<ToggleGroup>();
             for (int i = 0; i < 3; ++i) {
                 Toggle* t = b.CheckToggle("PanelOptionsToggle " + std::to_string(i), group->transform(), {0.5f, 0.5f},
@@ -476,7 +257,7 @@ void BuildLevelPanels(EngineLevel& level) {
                 level.PanelOptionsToggle[i] = t;
             }
         }
-        if (!level.ShowPathToggle) {
+        {
             Toggle* t = b.CheckToggle("ShowPathToggle", w, {0.5f, 0.5f}, {-130, -222}, {40, 40}, "level_toggle_box",
                                       "level_toggle_check");
             Ref<EngineLevel> target = b.ref;
@@ -484,15 +265,14 @@ void BuildLevelPanels(EngineLevel& level) {
                 if (EngineLevel* l = target.Get()) l->ButtonClick_ShowPathToggle();
             });
             level.ShowPathToggle = t;
-            if (!level.label_ShowPath)
-                level.label_ShowPath = b.Label("label_ShowPath", w, {0.5f, 0.5f}, {40, -222}, {300, 40}, 22, TextAnchor::MiddleLeft);
+            level.label_ShowPath = b.Label("label_ShowPath", w, {0.5f, 0.5f}, {40, -222}, {300, 40}, 22, TextAnchor::MiddleLeft);
         }
         setting->gameObject()->SetActive(false);
     }
 
     // The saved waves: a window over the options panel with the list of saved waves, which the
     // per-wave save fills.
-    if (!level.PanelGameLoadWave) {
+    {
         RectTransform* panel = b.Stretch("PanelGameLoadWave", root);
         b.Image(panel, "", {0, 0, 0, 0.35f});
         RectTransform* window = b.Rect("Window", panel->transform(), {0.5f, 0.5f}, {0, 0}, {480, 520});
@@ -510,13 +290,5 @@ void BuildLevelPanels(EngineLevel& level) {
         (void)close;
         level.PanelGameLoadWave = panel->gameObject();
         panel->gameObject()->SetActive(false);
-    }
-
-    // The black cover of the scene fade, over everything and never in a pointer's way.
-    if (!level.ImageBlackBackground) {
-        UiImage* black = b.Image(b.Stretch("ImageBlackBackground", root), "", {0, 0, 0, 1});
-        black->raycastTarget = false;
-        black->gameObject()->AddComponent<UiImageFade>();
-        level.ImageBlackBackground = black;
     }
 }

@@ -2,14 +2,13 @@
 
 class EngineLevel;
 
-// The level scene's display panels, built in code: the upper bar (money, health, wave, the pause,
-// speed and options buttons), the lower bar with its tower buttons, the wave and hide-menu
-// buttons, the strike panel, the compact options panel, the wave and air-raid labels (the high
-// score at a victory), the options panel with its controls, the saved-waves panel and the black
-// cover of the scene fade. A screen canvas carries them, with the animator that shows and hides
-// the five panels. A control the level engine already has (another builder's) is kept and not
-// built again. Every control is handed to the level engine and bound to its handlers.
+// The level scene's two windows over the display, built in code on the display's canvas (so
+// after LevelDisplay::Build): the options panel with its resume, restart, load and exit buttons,
+// the speed slider, the panel-layout toggles and the path-preview toggle; and the saved-waves
+// panel, whose rows the per-wave save fills. Every control is handed to the level engine and
+// bound to its handlers.
 void BuildLevelPanels(EngineLevel& level);
 
-// Registers the panels' painted pictures with the sprite library (again is harmless).
+// Registers the pictures of the level's plates, slots, toggles and windows with the sprite
+// library (again is harmless).
 void RegisterLevelPanelSprites();

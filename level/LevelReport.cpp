@@ -43,7 +43,37 @@ void LevelReport::AddUserProperties(const nlohmann::ordered_json& properties) {
     Last()["userProperties"].push_back(properties);
 }
 
+namespace {
+
+// An object's members as [name, value] pairs in the order they were added: the dump's objects
+// sort their members, and the order of counters and properties is part of what an ending did.
+nlohmann::json Pairs(const nlohmann::ordered_json& object) {
+    nlohmann::json pairs = nlohmann::json::array();
+    for (const auto& [name, value] : object.items()) pairs.push_back({name, nlohmann::json::parse(value.dump())});
+    return pairs;
+}
+
+}  // namespace
+
 void LevelReport::DumpState(nlohmann::json& fields) const {
-    // The dump keeps the order the entries were written in.
-    fields["endings"] = nlohmann::json::parse(endings_.dump());
+    // The dump keeps the order the endings, their counters, events and properties were written in.
+    nlohmann::json endings = nlohmann::json::array();
+    for (const nlohmann::ordered_json& ending : endings_) {
+        nlohmann::json entry = nlohmann::json::parse(ending.dump());
+        if (ending.contains("counters")) entry["counters"] = Pairs(ending["counters"]);
+        if (ending.contains("events")) {
+            entry["events"] = nlohmann::json::array();
+            for (const nlohmann::ordered_json& event : ending["events"]) {
+                nlohmann::json e = nlohmann::json::parse(event.dump());
+                if (event.contains("properties")) e["properties"] = Pairs(event["properties"]);
+                entry["events"].push_back(std::move(e));
+            }
+        }
+        if (ending.contains("userProperties")) {
+            entry["userProperties"] = nlohmann::json::array();
+            for (const nlohmann::ordered_json& set : ending["userProperties"]) entry["userProperties"].push_back(Pairs(set));
+        }
+        endings.push_back(std::move(entry));
+    }
+    fields["endings"] = std::move(endings);
 }

@@ -143,6 +143,7 @@ void BuildLevelScene(const std::string& key) {
     BuildLevelPanels(*engine);
     TowerBar::Build(*engine, *towers);
     TowerPanelBuilder::Build(*engine, *towers);
+    LevelDisplay::BuildCover(*engine);
     BuildLevelDeveloperPanel(*engine);
 
     GameObject::Create("Managers")->AddComponent<Managers>();

@@ -66,7 +66,7 @@ bool LocalAnalytics::AcceptValue(const std::string& where, const std::string& na
 
 void LocalAnalytics::Record(json line) {
     json stamped = json::object();
-    stamped["time"] = TimeStamp::UtcIso(std::chrono::system_clock::now());
+    stamped["time"] = TimeStamp::UtcIso(options.clock ? options.clock() : std::chrono::system_clock::now());
     for (auto& [key, value] : line.items()) stamped[key] = std::move(value);
     if (waiting.size() >= MaxWaitingLines) {
         waiting.erase(waiting.begin());

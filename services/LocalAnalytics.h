@@ -1,7 +1,9 @@
 #pragma once
 #include "services/IAnalytics.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ public:
         std::string client = "analytics";       // names the files and the log lines
         std::filesystem::path folder;
         int deviceIdDelayFrames = 1;            // Updates before DeviceId is known
+        std::function<std::chrono::system_clock::time_point()> clock;  // stamps; empty: the system clock
     };
 
     explicit LocalAnalytics(Options options);

@@ -292,7 +292,7 @@ void LocalGamesService::OpenSavedGame(const std::string& name, std::function<voi
     if (!v) {
         Version fresh;
         fresh.meta.name = name;
-        fresh.meta.lastModified = std::chrono::system_clock::now();
+        fresh.meta.lastModified = Now();
         fresh.meta.version = 1;
         if (!StoreVersion(fresh, false)) {
             answer(false, Named(name));
@@ -330,7 +330,7 @@ void LocalGamesService::CommitSavedGame(const SavedGame& game, std::vector<std::
     v.meta.name = game.name;
     v.meta.description = update.description;
     v.meta.playedTime = update.playedTime;
-    v.meta.lastModified = std::chrono::system_clock::now();
+    v.meta.lastModified = Now();
     v.bytes = std::move(bytes);
     bool stale = current && current->meta.version != game.version;
     if (stale) {

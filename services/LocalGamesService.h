@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -30,6 +32,7 @@ public:
         std::string playerName = "Player";
         bool hasLocalUser = true;
         int answerDelayFrames = 1;
+        std::function<std::chrono::system_clock::time_point()> clock;  // empty: the system clock
     };
 
     // Saved games larger than this are refused.
@@ -76,6 +79,9 @@ private:
     void RemoveVersion(const std::string& name, bool conflict);
     std::optional<Version> Resolve(const std::string& name);
     std::filesystem::path VersionFile(const std::string& name, bool conflict, const char* extension) const;
+    std::chrono::system_clock::time_point Now() const {
+        return options.clock ? options.clock() : std::chrono::system_clock::now();
+    }
 
     Options options;
     bool signedIn = false;

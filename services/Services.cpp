@@ -36,10 +36,10 @@ Services::Services(ServicesConfig cfg, Replacements r) : config(std::move(cfg)) 
         remoteSettings = std::make_unique<LocalRemoteSettings>(*webFetch, std::move(o));
     }
     analytics = r.analytics ? std::move(r.analytics)
-                            : std::make_unique<LocalAnalytics>(LocalAnalytics::Options{"analytics", Under(profile, "analytics"), delay});
+                            : std::make_unique<LocalAnalytics>(LocalAnalytics::Options{"analytics", Under(profile, "analytics"), delay, config.clock});
     engineAnalytics = r.engineAnalytics ? std::move(r.engineAnalytics)
                                         : std::make_unique<LocalAnalytics>(
-                                              LocalAnalytics::Options{"engine-analytics", Under(profile, "analytics"), delay});
+                                              LocalAnalytics::Options{"engine-analytics", Under(profile, "analytics"), delay, config.clock});
     if (r.gamesService) {
         gamesService = std::move(r.gamesService);
     } else {
@@ -49,6 +49,7 @@ Services::Services(ServicesConfig cfg, Replacements r) : config(std::move(cfg)) 
         o.playerName = config.games.playerName;
         o.hasLocalUser = config.games.hasLocalUser;
         o.answerDelayFrames = delay;
+        o.clock = config.clock;
         gamesService = std::make_unique<LocalGamesService>(std::move(o));
     }
     if (r.push) {
@@ -84,6 +85,7 @@ Services::Services(ServicesConfig cfg, Replacements r) : config(std::move(cfg)) 
         LocalDeviceInfo::Options o;
         o.profileFolder = profile;
         o.facts = config.deviceFacts;
+        o.clock = config.clock;
         device = std::make_unique<LocalDeviceInfo>(std::move(o));
     }
 }

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +49,9 @@ struct ServicesConfig {
         bool starts = true;
         std::optional<std::string> message;        // what a panel without a window sends; none: closed unsent
     } helpDesk;
+
+    // The device's clock; empty: the system clock.
+    std::function<std::chrono::system_clock::time_point()> clock;
 
     // Device facts given whole instead of read from the system.
     std::optional<DeviceFacts> deviceFacts;

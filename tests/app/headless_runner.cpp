@@ -46,6 +46,7 @@ TEST(HeadlessRunner, RefusesBadArgumentsAndUnknownScenes) {
     };
     for (const Case& c : {Case{"--frames ten", 2, "--frames"}, Case{"--bogus", 2, "unknown argument"},
                           Case{"--scene", 2, "needs a value"},
+                          Case{"--seed 1.5", 2, "--seed takes a whole number"}, Case{"--seed", 2, "needs a value"},
                           Case{"--headless --frames 1 --scene NoSuchScene", 1, "no scene named"}}) {
         SCOPED_TRACE(c.args);
         GameRun run = RunGame(c.args);

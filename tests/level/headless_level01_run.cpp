@@ -79,3 +79,28 @@ TEST(Level01Run, AScreenshotMidWaveShowsTheDisplayOverTheGround) {
     Pixel button = picture.At(1208, 680);
     EXPECT_GT(button.g, button.r + 40);
 }
+
+TEST(Level01Run, TheSameSeedAndScriptGiveTheSameDumpAndAnotherSeedAnother) {
+    TempDir dir;
+    auto run = [&](const std::string& name, int seed) {
+        auto dump = dir.Path() / (name + ".json");
+        // Each run in a fresh profile of its own, as a new install: nothing carries over.
+        GameRun r = RunGame("--headless --scene \"Level 01\" --seed " + std::to_string(seed) + " --input \"" + kScript +
+                            "\" --frames 600 --dump \"" + dump.string() + "\" --profile \"" +
+                            (dir.Path() / name).string() + "\"");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return ReadJsonFile(dump);
+    };
+    nlohmann::json a = run("a", 7), b = run("b", 7), c = run("c", 8);
+    ASSERT_TRUE(a.is_object());
+    const nlohmann::json* level = Find(a, "EngineLevel");
+    ASSERT_TRUE(level);
+    ASSERT_FALSE((*level)["fields"]["wavesStarted"].empty()) << "the run reached the first wave's enemies";
+    EXPECT_EQ(a, b) << "the clock, the ids and the random draws follow the seed";
+    EXPECT_NE(a, c);
+    // What differed between runs before: the music's shuffle and the stand-ins' identifiers.
+    const nlohmann::json* audioA = Find(a, "EngineAudio");
+    const nlohmann::json* audioC = Find(c, "EngineAudio");
+    ASSERT_TRUE(audioA && audioC);
+    EXPECT_NE((*audioA)["fields"]["TrackList"], (*audioC)["fields"]["TrackList"]);
+}

@@ -13,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
 #include "level/LevelPanelsScene.h"
+#include "level/LevelDisplay.h"
 #include "level/LevelReport.h"
 #include "tests/level/LevelSceneFixture.h"
 
@@ -32,7 +33,9 @@ struct LevelFlowTest : LevelSceneTest {
                       WaveFile(Wave(1, Group("Soldier_4", "line1", "ccount=\"0.1\""), "Road Ground 1"), "Road Ground 1"), "",
                       [](DataLevel& d, EngineLevel& l) {
                           d.CountWaves = 1;
+                          LevelDisplay::Build(l);
                           BuildLevelPanels(l);
+                          LevelDisplay::BuildCover(l);
                       });
         ASSERT_TRUE(StartLevel());
     }
@@ -69,7 +72,8 @@ struct LevelFlowTest : LevelSceneTest {
 
 TEST_F(LevelFlowTest, PauseOptionsAndSpeedSetTheTimeScaleAndTheWorkingFlag) {
     Load();
-    // P pause toggle, O options toggle, S speed toggle; after each: the time scale and the flag.
+    // P pause toggle, O options toggle, S speed toggle, X the scene's stop of game time, G the
+    // shop's restart of it (its hide animation); after each: the time scale and the flag.
     struct Step {
         char press;
         float timeScale;
@@ -87,6 +91,8 @@ TEST_F(LevelFlowTest, PauseOptionsAndSpeedSetTheTimeScaleAndTheWorkingFlag) {
         {"a resume behind the open options panel keeps time stopped",
          {{'O', 0, false}, {'P', 0, false}, {'P', 0, false}, {'O', 1, true}}},
         {"speed behind the options panel applies when it closes", {{'O', 0, false}, {'S', 0, false}, {'O', 2, true}, {'S', 1, true}}},
+        {"the shop's restart of time applies the game speed", {{'S', 2, true}, {'X', 0, true}, {'G', 2, true}, {'S', 1, true}}},
+        {"the shop's restart of time leaves a paused level stopped", {{'P', 0, false}, {'G', 0, false}, {'P', 1, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +104,8 @@ TEST_F(LevelFlowTest, PauseOptionsAndSpeedSetTheTimeScaleAndTheWorkingFlag) {
             if (s.press == 'P') L().ButtonClick_PAUSE();
             if (s.press == 'O') L().ButtonClick_OPTIONS();
             if (s.press == 'S') L().ButtonClick_SPEED();
+            if (s.press == 'X') L().StopGameTime();
+            if (s.press == 'G') L().StartGameTime();
             EXPECT_FLOAT_EQ(Time::timeScale(), s.timeScale);
             EXPECT_EQ(Managers::isGameWork_cached, s.working);
         }
@@ -135,6 +143,11 @@ TEST_F(LevelFlowTest, TheWaveButtonBlinksAgainAfterPauseAndOptionsOverlapped) {
     l.ButtonClick_OPTIONS();
     EXPECT_FALSE(l.isButtonWaveFlicker) << "still paused";
     l.ButtonClick_PAUSE();
+    EXPECT_TRUE(l.isButtonWaveFlicker);
+    // The shop's stop and restart of game time: the blinking stops with time and comes back.
+    l.StopGameTime();
+    EXPECT_FALSE(l.isButtonWaveFlicker);
+    l.StartGameTime();
     EXPECT_TRUE(l.isButtonWaveFlicker);
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/EventBus.h"
 #include "engine/Time.h"
 #include "engine/scene/SpriteRenderer.h"
@@ -29,12 +31,20 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         int money;
         size_t roads;
     };
-    for (Case c : {Case{"Level 01", 80, 1}, Case{"Level 08", 85, 3}, Case{"Level 04", 120, 3}}) {
+    const std::vector<Case> cases = {Case{"Level 01", 80, 1}, Case{"Level 08", 85, 3}, Case{"Level 04", 120, 3},
+                                     Case{"Level 09", 100, 3}, Case{"Level 21", 110, 3}};
+    std::vector<std::string> tested;
+    for (const Case& c : cases) tested.push_back(c.level);
+    std::sort(tested.begin(), tested.end());
+    EXPECT_EQ(tested, LevelSceneKeys()) << "every shipped level is one of the cases";
+    for (Case c : cases) {
         SCOPED_TRACE(c.level);
         ASSERT_TRUE(world.LoadSceneNow(c.level));
         ASSERT_TRUE(StartLevel());
         EngineLevel* l = level();
         EXPECT_FALSE(l->isLevelBroken) << l->LevelBrokenMessage;
+        // The level map and the level end know the level by its row of the level list.
+        EXPECT_TRUE(Managers::dataManager->Dictionary_LevelData.Find(c.level)) << "a row in the level list";
         EXPECT_EQ(l->CurrentLevelName, c.level);
         EXPECT_EQ(l->GetMoney(), c.money);
         EXPECT_EQ(l->MoneyTotal, c.money);

@@ -1,4 +1,8 @@
+#include "core/EngineAudio.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/level/LevelSceneFixture.h"
@@ -11,6 +15,14 @@ TestRoad ShortGroundRoad() {
 TestRoad AirRoad() {
     return {"Air 1", PATH_TYPE::AIR, {"20;-1|20;0|20;100|20;200|20;201"}};
 }
+
+// An audio device without output for the test's span, so that the level's clips load.
+struct SilentAudio {
+    std::unique_ptr<AudioDevice> device = AudioDevice::Open(false);
+    AudioDevice* previous = AudioDevice::Main();
+    SilentAudio() { AudioDevice::SetMain(device.get()); }
+    ~SilentAudio() { AudioDevice::SetMain(previous); }
+};
 
 struct WaveLoopTest : LevelSceneTest {
     void Load(const std::string& waves, std::vector<TestRoad> roads = {LongGroundRoad()}, int countWaves = 10,
@@ -169,6 +181,7 @@ TEST_F(WaveLoopTest, EscapesCostHealthUntilLevel01IsLost) {
 }
 
 TEST_F(WaveLoopTest, TheLastWaveClearedWinsTheLevel) {
+    SilentAudio sound;
     Load(Wave(1, Group("Soldier_3", "line1", "ccount=\"0.05\"")) + Wave(2, Group("Soldier_3", "line1", "ccount=\"0.05\"")),
          {ShortGroundRoad()}, 2);
     EngineLevel* l = level();
@@ -182,6 +195,42 @@ TEST_F(WaveLoopTest, TheLastWaveClearedWinsTheLevel) {
     EXPECT_GE(l->scores, 15000 * 18 + 15000 + 15000) << "the health and time bonuses";
     EXPECT_EQ(l->label_Wave->text, Lang("WAVE") + " 2 / 2") << "not refreshed past the last wave";
     EXPECT_TRUE(Managers::isGameWork_cached) << "a won level keeps working";
-    Steps(7 * 50 + 10);
+    // The victory music: once, the clip of a run that lost health.
+    EngineAudio* audio = Managers::engineAudio.Get();
+    ASSERT_TRUE(audio);
+    AudioSource* music = audio->MusicFx.Get();
+    ASSERT_TRUE(music && music->clip());
+    EXPECT_EQ(music->clip()->name(), "MUSIC_WIN");
+    EXPECT_FALSE(music->loop());
+    // With the music on, the clip is heard to its end when it is longer than 7 s.
+    const float clip = music->clip()->length();
+    ASSERT_GT(clip, 7.f);
+    ASSERT_GT(Managers::dataManager->UserData.MusicVolume, 0.f);
+    Steps(static_cast<int>(clip * 50) - 10);
+    EXPECT_FALSE(l->isPause) << "still in the victory wait";
+    Steps(20);
     EXPECT_TRUE(l->isPause) << "left after the victory wait";
+}
+
+TEST_F(WaveLoopTest, TheNextWaveVoiceSpeaksFromTheSecondWaveOnAtItsStartAndAtAnEarlyCall) {
+    SilentAudio sound;
+    Load(Wave(1, Group("Soldier_4", "line1", "ccount=\"0.1\"")) + Wave(2, Group("Soldier_4", "line1", "ccount=\"0.1\"")) +
+         Wave(3, Group("Soldier_4", "line1", "ccount=\"0.1\"")));
+    EngineLevel* l = level();
+    EngineAudio* audio = Managers::engineAudio.Get();
+    ASSERT_TRUE(audio);
+    ASSERT_FALSE(audio->VOICE_NEXT_WAVE.empty());
+    l->ButtonClick_WAVE();
+    ASSERT_GE(RunUntilWave(1, 10), 0);
+    Steps(5);
+    EXPECT_EQ(audio->lastVoice(), "") << "no voice for the first wave, neither at the call nor at the start";
+    // The map clears only when the soldier arrives; the countdown then starts wave 2 by itself.
+    ASSERT_GE(RunUntilWave(2, 20000), 0);
+    EXPECT_EQ(audio->lastVoice(), audio->VOICE_NEXT_WAVE) << "at the start of wave 2";
+    Steps(80);
+    ASSERT_TRUE(l->buttonWave->interactable());
+    audio->playVoice("");  // nothing, and the last voice stays
+    audio->playVoice(audio->VOICE_UPDATE);
+    l->ButtonClick_WAVE();
+    EXPECT_EQ(audio->lastVoice(), audio->VOICE_NEXT_WAVE) << "the early call of wave 3 speaks at once";
 }

@@ -21,7 +21,7 @@ std::vector<json> ReadLines(const std::filesystem::path& file) {
 }
 
 LocalAnalytics::Options In(const std::filesystem::path& folder, const std::string& client = "analytics") {
-    return LocalAnalytics::Options{client, folder, 1};
+    return LocalAnalytics::Options{client, folder, 1, {}};
 }
 
 }  // namespace
@@ -133,4 +133,18 @@ TEST(Analytics, AFolderThatCannotBeWrittenKeepsTheLinesUntilItCan) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["name"], "StoreOpened");
     EXPECT_EQ(lines[1]["name"], "StoreClosed");
+}
+
+TEST(Analytics, AGivenClockStampsTheEvents) {
+    TempFolder profile;
+    LocalAnalytics::Options options = In(profile.Path());
+    const auto moment = std::chrono::system_clock::time_point(std::chrono::seconds(1735732800));  // 2025-01-01 12:00 UTC
+    options.clock = [moment] { return moment; };
+    LocalAnalytics analytics(std::move(options));
+    analytics.Initialize("0123456789abcdef0123456789abcdef");
+    analytics.LogEvent("LevelComplete");
+    analytics.Update();
+    std::vector<json> lines = ReadLines(analytics.EventsFile());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["time"].get<std::string>().substr(0, 19), "2025-01-01T12:00:00");
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
 #include "level/LevelPanelsScene.h"
+#include "level/LevelDisplay.h"
 #include "towers/TowerPanelBuilder.h"
 
 // The tower level of TowerFixture with the level's display and the tower panel built as the
@@ -32,6 +33,7 @@ struct TowerPanelTest : TowerLevelTest {
         input.SetScreenSize(1280, 720);
         Input::SetState(&input);
         dataManager->LoadLanguages();
+        LevelDisplay::Build(*level);
         BuildLevelPanels(*level);
         TowerPanelBuilder::Build(*level, *manager);
         events = EventSystem::current();
