@@ -22,10 +22,7 @@ using Sheet = TowerPainter;
 
 // Each stage grows the turret a little and darkens its armour band.
 constexpr auto StageScale = TowerPainter::StageScale;
-
-Color StageBand(Color body, int stage) {
-    return Shade(body, 0.9f - 0.06f * static_cast<float>(stage));
-}
+constexpr auto StageBand = TowerPainter::StageBand;
 
 // Tanks across the back: one, two or three by stage.
 int TankCount(int stage) {

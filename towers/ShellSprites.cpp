@@ -10,38 +10,19 @@
 namespace {
 
 constexpr float kPixelsPerUnit = TowerPainter::PixelsPerUnit;
-constexpr Color kOutline = TowerPainter::OutlineColor;
 
 Color Shade(Color c, float f) {
     return SpritePainter::Shade(c, f);
 }
 
-// The tower painter with the shells' own parts: thinner outlines than the towers', boxes lit
-// from the side, circles lit whether outlined or not.
+// The tower painter with thinner outlines for the small shells, and boxes lit from the side.
 struct Sheet : TowerPainter {
-    using TowerPainter::TowerPainter;
+    Sheet(float width, float height) : TowerPainter(width, height) { outlineWidth = 1.2f; }
 
-    void Poly(std::vector<Vec2> points, Color c, bool outline = true) {
-        float top = -1e9f, bottom = 1e9f;
-        for (Vec2& p : points) {
-            top = std::max(top, p.y);
-            bottom = std::min(bottom, p.y);
-            p = Point(p.x, p.y);
-        }
-        Shape s = Shape::Polygon(points);
-        painter.Fill(s, Paint::Linear(Point(0, top), Point(0, bottom), Shade(c, 1.15f), Shade(c, 0.8f)));
-        if (outline) painter.Outline(s, 1.2f, kOutline);
-    }
     void Rect(float cx, float cy, float bw, float bh, float r, Color c) {
-        Vec2 tl = Point(cx - bw / 2, cy + bh / 2);
-        Shape s = Shape::RoundedRect({tl.x, tl.y, Length(bw), Length(bh)}, Length(r));
+        Shape s = Box(cx, cy, bw, bh, r);
         painter.Fill(s, Paint::Linear(Point(cx - bw / 2, cy), Point(cx + bw / 2, cy), Shade(c, 1.2f), Shade(c, 0.75f)));
-        painter.Outline(s, 1.2f, kOutline);
-    }
-    void Circle(float cx, float cy, float r, Color c, bool outline = true) {
-        Shape s = Shape::Circle(Point(cx, cy), Length(r));
-        painter.Fill(s, Paint::Radial(Point(cx - r * 0.3f, cy + r * 0.3f), Length(r * 1.3f), Shade(c, 1.2f), Shade(c, 0.75f)));
-        if (outline) painter.Outline(s, 1.2f, kOutline);
+        painter.Outline(s, outlineWidth, outline);
     }
 };
 

@@ -16,6 +16,8 @@ public:
 
     // The size of a body at a stage against stage 0: each stage grows it a little.
     static constexpr float StageScale(int stage) { return 1.f + 0.045f * static_cast<float>(stage); }
+    // The armour band round a body at a stage: darker with each stage.
+    static Color StageBand(Color body, int stage) { return Shade(body, 0.9f - 0.06f * static_cast<float>(stage)); }
     // The stage pips across the back, one per stage, at a height and scaled by `k`.
     void Pips(int stage, float y, float k);
 };

@@ -35,10 +35,7 @@ struct Sheet : TowerPainter {
 
 // Each stage grows the body a little and darkens its armour band.
 constexpr auto StageScale = TowerPainter::StageScale;
-
-Color StageBand(Color body, int stage) {
-    return Shade(body, 0.9f - 0.06f * static_cast<float>(stage));
-}
+constexpr auto StageBand = TowerPainter::StageBand;
 
 // ---- the kinds ----
 
