@@ -6,81 +6,23 @@
 
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteLibrary.h"
+#include "towers/TowerPainter.h"
 
 namespace {
 
-constexpr float kPixelsPerUnit = 64;
-const Color kOutline{0.09f, 0.1f, 0.08f, 0.85f};
-const Color kMetal{0.2f, 0.21f, 0.2f, 1};
-const Color kSteel{0.5f, 0.53f, 0.55f, 1};
-const Color kPip{0.98f, 0.82f, 0.25f, 1};
+constexpr float kPixelsPerUnit = TowerPainter::PixelsPerUnit;
+constexpr Color kMetal = TowerPainter::MetalColor;
+constexpr Color kSteel = TowerPainter::SteelColor;
 
 Color Shade(Color c, float f) {
-    return {Mathf::Clamp01(c.r * f), Mathf::Clamp01(c.g * f), Mathf::Clamp01(c.b * f), c.a};
+    return SpritePainter::Shade(c, f);
 }
 
-// A painter over w × h world units, origin at the centre, y up.
-struct Sheet {
-    float w, h;
-    Painter painter;
-    Sheet(float width, float height)
-        : w(width), h(height), painter(int(std::ceil(width * kPixelsPerUnit)), int(std::ceil(height * kPixelsPerUnit))) {}
-
-    Vec2 P(float x, float y) const { return {(x + w / 2) * kPixelsPerUnit, (h / 2 - y) * kPixelsPerUnit}; }
-    float L(float v) const { return v * kPixelsPerUnit; }
-
-    void Lit(const Shape& s, Color c, float top, float bottom) {
-        painter.Fill(s, Paint::Linear(P(0, top), P(0, bottom), Shade(c, 1.15f), Shade(c, 0.8f)));
-        painter.Outline(s, 1.6f, kOutline);
-    }
-    void Rect(float cx, float cy, float bw, float bh, float r, Color c, bool outline = true) {
-        Vec2 tl = P(cx - bw / 2, cy + bh / 2);
-        Shape s = Shape::RoundedRect({tl.x, tl.y, L(bw), L(bh)}, L(r));
-        if (outline) Lit(s, c, cy + bh / 2, cy - bh / 2);
-        else painter.Fill(s, c);
-    }
-    void Circle(float cx, float cy, float r, Color c, bool outline = true) {
-        Shape s = Shape::Circle(P(cx, cy), L(r));
-        if (!outline) {
-            painter.Fill(s, c);
-            return;
-        }
-        painter.Fill(s, Paint::Radial(P(cx - r * 0.3f, cy + r * 0.3f), L(r * 1.3f), Shade(c, 1.2f), Shade(c, 0.75f)));
-        painter.Outline(s, 1.6f, kOutline);
-    }
-    void Ring(float cx, float cy, float outer, float inner, Color c) { painter.Fill(Shape::Ring(P(cx, cy), L(outer), L(inner)), c); }
-    void Poly(std::vector<Vec2> points, Color c, bool outline = true) {
-        float top = -1e9f, bottom = 1e9f;
-        for (Vec2& p : points) {
-            top = std::max(top, p.y);
-            bottom = std::min(bottom, p.y);
-            p = P(p.x, p.y);
-        }
-        Shape s = Shape::Polygon(points);
-        if (outline) Lit(s, c, top, bottom);
-        else painter.Fill(s, c);
-    }
-    void Line(float x0, float y0, float x1, float y1, float width, Color c) {
-        painter.Fill(Shape::Line(P(x0, y0), P(x1, y1), L(width)), c);
-    }
-    // The stage pips across the back: one per stage.
-    void Pips(int stage, float y, float k) {
-        for (int i = 0; i < stage; ++i) {
-            float x = (static_cast<float>(i) - (stage - 1) / 2.f) * 0.2f * k;
-            Circle(x, y, 0.065f * k, kPip);
-        }
-    }
-    Image Done() { return painter.Finish(); }
-};
+using Sheet = TowerPainter;
 
 // Each stage grows the turret a little and darkens its armour band.
-float StageScale(int stage) {
-    return 1.f + 0.045f * static_cast<float>(stage);
-}
-
-Color StageBand(Color body, int stage) {
-    return Shade(body, 0.9f - 0.06f * static_cast<float>(stage));
-}
+constexpr auto StageScale = TowerPainter::StageScale;
+constexpr auto StageBand = TowerPainter::StageBand;
 
 // Tanks across the back: one, two or three by stage.
 int TankCount(int stage) {
@@ -165,8 +107,8 @@ Image PaintFlamePuff() {
     const Vec2 lobes[3] = {{0, 0.04f}, {-0.12f, -0.08f}, {0.13f, -0.06f}};
     const float radii[3] = {0.4f, 0.27f, 0.25f};
     for (int i = 0; i < 3; ++i)
-        s.painter.Fill(Shape::Circle(s.P(lobes[i].x, lobes[i].y), s.L(radii[i])),
-                       Paint::Radial(s.P(lobes[i].x, lobes[i].y), s.L(radii[i]), Color{1, 0.95f, 0.75f, 0.85f},
+        s.painter.Fill(Shape::Circle(s.Point(lobes[i].x, lobes[i].y), s.Length(radii[i])),
+                       Paint::Radial(s.Point(lobes[i].x, lobes[i].y), s.Length(radii[i]), Color{1, 0.95f, 0.75f, 0.85f},
                                      Color{1, 0.45f, 0.05f, 0}));
     return s.Done();
 }
@@ -176,8 +118,8 @@ Image PaintFrostPuff() {
     const Vec2 lobes[4] = {{0, 0}, {-0.15f, 0.08f}, {0.14f, 0.1f}, {0.03f, -0.15f}};
     const float radii[4] = {0.38f, 0.24f, 0.24f, 0.22f};
     for (int i = 0; i < 4; ++i)
-        s.painter.Fill(Shape::Circle(s.P(lobes[i].x, lobes[i].y), s.L(radii[i])),
-                       Paint::Radial(s.P(lobes[i].x, lobes[i].y), s.L(radii[i]), Color{0.97f, 1, 1, 0.95f},
+        s.painter.Fill(Shape::Circle(s.Point(lobes[i].x, lobes[i].y), s.Length(radii[i])),
+                       Paint::Radial(s.Point(lobes[i].x, lobes[i].y), s.Length(radii[i]), Color{0.97f, 1, 1, 0.95f},
                                      Color{0.7f, 0.88f, 1, 0}));
     return s.Done();
 }

@@ -14,14 +14,16 @@
 #include "towers/Nitrogen.h"
 #include "towers/TowerSprites.h"
 #include "towers/TowerStream.h"
+#include "towers/TowerTemplateParts.h"
 
 namespace {
 
-// Drawing order of a tower's parts on the default layer, as for the other kinds.
-enum Order : int { MountShadow = 10, Mount, BodyShadow, Body, Runes = 18 };
+using Parts = TowerTemplateParts;
+
+// The flame towers draw their runes a step above where the other kinds do.
+constexpr int kRunesOrder = Parts::RunesOrder + 1;
 // The streams lie over the ground enemies they spray and under the aircraft.
 constexpr int kStreamOrder = -200;
-const Color kShadow{0, 0, 0, 0.32f};
 
 // The particle budgets of the streams: the template's rate over the longest life stays within.
 constexpr int kFlameParticles = 64;
@@ -31,93 +33,17 @@ constexpr float kFrostRate = 68;
 static_assert(kFlameRate * TowerStream::MaxLifetime <= kFlameParticles);
 static_assert(kFrostRate * TowerStream::MaxLifetime <= kFrostParticles);
 
-GameObject* Child(GameObject& parent, const char* name, Vec2 local = {}) {
-    GameObject* child = GameObject::Create(name, &parent.transform());
-    child->transform().SetLocalPosition(local);
-    return child;
-}
-
-SpriteRenderer* SpritePart(GameObject& parent, const char* name, const std::string& sprite, int order,
-                           Color color = Color::White()) {
-    auto* r = Child(parent, name)->AddComponent<SpriteRenderer>();
-    r->SetSprite(sprite);
-    r->sortingOrder = order;
-    r->color = color;
-    return r;
-}
-
-void AddRunes(Tower& tower, GameObject& root) {
-    auto effect = [&](const char* name, const char* sprite) {
-        auto* p = Child(root, name)->AddComponent<ParticleSystem>();
-        p->main.playOnAwake = false;
-        p->look.spriteName = sprite;
-        p->look.blendMode = BlendMode::Additive;
-        p->sortingOrder = Runes;
-        return p;
-    };
-    ParticleSystem* rune = effect("Runes", "tower_rune");
-    rune->shape.shapeType = ParticleSystem::ShapeType::Circle;
-    rune->shape.radius = 1.35f;
-    rune->shape.radiusThickness = 0;
-    rune->main.startLifetime = MinMaxCurve(1.4f);
-    rune->main.startSpeed = MinMaxCurve(0.15f);
-    rune->main.startSize = MinMaxCurve(0.3f, 0.42f);
-    rune->main.startColor = MinMaxGradient(Color{0, 1, 0, 0.5f});
-    rune->emission.rateOverTime = MinMaxCurve(5);
-    ParticleSystem* spin = effect("RuneSpin", "Engine/Ring");
-    spin->shape.enabled = false;
-    spin->main.startLifetime = MinMaxCurve(1.2f);
-    spin->main.startSpeed = MinMaxCurve(0);
-    spin->main.startSize = MinMaxCurve(2.6f);
-    spin->main.startColor = MinMaxGradient(Color{1, 0.75f, 0.3f, 0.35f});
-    spin->emission.rateOverTime = MinMaxCurve(1.5f);
-    spin->sizeOverLifetime.enabled = true;
-    spin->sizeOverLifetime.size = MinMaxCurve(1.15f);
-    tower.radarEffectRune = rune;
-    tower.radarEffectRuneSpin = spin;
-}
-
-AudioSource* Sound(GameObject& root, const char* name, const char* clip, bool loop) {
-    auto* source = Child(root, name)->AddComponent<AudioSource>();
-    if (clip) source->SetClip(clip);
-    source->SetLoop(loop);
-    return source;
-}
-
-// Mount, turret and their shadows, the runes and the sounds; gives the turret.
+// Mount, turret and their shadows, the runes and the sounds; gives the turret. The firing sound
+// loops while the stream runs; the stop check ends it.
 GameObject* BuildBase(Tower& tower, GameObject& root, const std::string& kind, const char* fireClip) {
-    tower.UnitName = kind;
-    tower.EffectBuildingSmokeTemplate = "EffectBuildingSmoke";
     tower.isRotateTower = true;
-    GameObject* model = Child(root, "Tower");
-    tower.TowerObject = model;
-    std::vector<std::string> turrets = FlameTowerSprites::TurretList(kind);
-    tower.spriteMountList = TowerSprites::MountList();
-    tower.spriteTowerList = turrets;
-    SpriteRenderer* mountShadow = SpritePart(*model, "MountShadow", TowerSprites::Mount(0), MountShadow, kShadow);
-    SpriteRenderer* mount = SpritePart(*model, "Mount", TowerSprites::Mount(0), Mount);
-    SpriteRenderer* bodyShadow = SpritePart(*model, "TowerShadow", turrets[0], BodyShadow, kShadow);
-    SpriteRenderer* body = SpritePart(*model, "Body", turrets[0], Body);
-    tower.gMount = mount->gameObject();
-    tower.gMountShadow = mountShadow->gameObject();
-    tower.spriteMount = mount;
-    tower.spriteMountShadow = mountShadow;
-    tower.gTower = body->gameObject();
-    tower.gTowerShadow = bodyShadow->gameObject();
-    tower.spriteTower = body;
-    tower.spriteTowerShadow = bodyShadow;
-    AddRunes(tower, root);
-    tower.SOUND_TOWER_FIRE = fireClip;
-    // The firing sound loops while the stream runs; the stop check ends it.
-    tower.sndFire = Sound(root, "SoundFire", fireClip, true);
-    tower.sndFX = Sound(root, "SoundFX", nullptr, false);
-    return body->gameObject();
+    return Parts::BuildBase(tower, root, kind, FlameTowerSprites::TurretList(kind), fireClip, true, kRunesOrder);
 }
 
 // A stream from the nozzle along the turret's facing; the particles stay where they were thrown,
 // so a turning turret sweeps its spray like a hose.
 ParticleSystem* Stream(GameObject& turret, const char* sprite, int budget, float rate) {
-    auto* p = Child(turret, "Stream", {0, 1.08f})->AddComponent<ParticleSystem>();
+    auto* p = Parts::Child(turret, "Stream", {0, 1.08f})->AddComponent<ParticleSystem>();
     p->main.playOnAwake = false;
     p->main.loop = true;
     p->main.duration = 1;

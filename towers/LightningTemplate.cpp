@@ -13,71 +13,27 @@
 #include "towers/LightningRenderer.h"
 #include "towers/LightningSprites.h"
 #include "towers/TowerSprites.h"
+#include "towers/TowerTemplateParts.h"
 
 namespace {
 
 const char* const kKind = "TOWER_LIGHTNING";
 
-// Drawing order on the default layer, as the other kinds' parts: under the enemies.
-enum Order : int { MountShadow = 10, Mount, BodyShadow, Body, CoilShadow, Coil, Glow, Runes = 17 };
+using Parts = TowerTemplateParts;
+
+// Drawing order of the coil and its glow on the default layer, above the mount and body every
+// kind has and under the runes.
+enum Order : int { CoilShadow = Parts::Body + 1, Coil, Glow };
+static_assert(Glow < Parts::RunesOrder);
 // The bolts and their flares are drawn over the enemies they strike.
 const char* const kBoltLayer = "AIR Enemy";
 enum BoltOrder : int { BoltGlow = 20, BoltCore, BoltFlare };
-const Color kShadow{0, 0, 0, 0.32f};
 
-GameObject* Child(GameObject& parent, const char* name, Vec2 local = {}) {
-    GameObject* child = GameObject::Create(name, &parent.transform());
-    child->transform().SetLocalPosition(local);
-    return child;
-}
-
-SpriteRenderer* SpritePart(GameObject& parent, const char* name, const std::string& sprite, int order,
-                           Color color = Color::White()) {
-    auto* r = Child(parent, name)->AddComponent<SpriteRenderer>();
-    r->SetSprite(sprite);
-    r->sortingOrder = order;
-    r->color = color;
-    return r;
-}
-
+// An additive effect that waits to be played.
 ParticleSystem* Effect(GameObject& parent, const char* name, const char* sprite, int order) {
-    auto* p = Child(parent, name)->AddComponent<ParticleSystem>();
-    p->main.playOnAwake = false;
-    p->look.spriteName = sprite;
+    ParticleSystem* p = Parts::Effect(parent, name, {}, sprite, order);
     p->look.blendMode = BlendMode::Additive;
-    p->sortingOrder = order;
     return p;
-}
-
-// The hell-fire runes every tower shows.
-void AddRunes(Tower& tower, GameObject& root) {
-    ParticleSystem* rune = Effect(root, "Runes", "tower_rune", Runes);
-    rune->shape.shapeType = ParticleSystem::ShapeType::Circle;
-    rune->shape.radius = 1.35f;
-    rune->shape.radiusThickness = 0;
-    rune->main.startLifetime = MinMaxCurve(1.4f);
-    rune->main.startSpeed = MinMaxCurve(0.15f);
-    rune->main.startSize = MinMaxCurve(0.3f, 0.42f);
-    rune->main.startColor = MinMaxGradient(Color{0, 1, 0, 0.5f});
-    rune->emission.rateOverTime = MinMaxCurve(5);
-    ParticleSystem* spin = Effect(root, "RuneSpin", "Engine/Ring", Runes);
-    spin->shape.enabled = false;
-    spin->main.startLifetime = MinMaxCurve(1.2f);
-    spin->main.startSpeed = MinMaxCurve(0);
-    spin->main.startSize = MinMaxCurve(2.6f);
-    spin->main.startColor = MinMaxGradient(Color{1, 0.75f, 0.3f, 0.35f});
-    spin->emission.rateOverTime = MinMaxCurve(1.5f);
-    spin->sizeOverLifetime.enabled = true;
-    spin->sizeOverLifetime.size = MinMaxCurve(1.15f);
-    tower.radarEffectRune = rune;
-    tower.radarEffectRuneSpin = spin;
-}
-
-AudioSource* Sound(GameObject& root, const char* name, const char* clip, bool loop) {
-    auto* source = Child(root, name)->AddComponent<AudioSource>();
-    if (clip) source->SetClip(clip);
-    source->SetLoop(loop);
-    return source;
 }
 
 // The glow around the coil while the tower attacks: soft blue puffs that swell and fade.
@@ -108,7 +64,7 @@ ParticleSystem* MakeFlare(GameObject& root, const char* name) {
 }
 
 LineRenderer* BoltLine(GameObject& parent, const char* name, int order) {
-    auto* line = Child(parent, name)->AddComponent<LineRenderer>();
+    auto* line = Parts::Child(parent, name)->AddComponent<LineRenderer>();
     line->useWorldSpace = true;
     line->blendMode = BlendMode::Additive;
     line->SetSortingLayerName(kBoltLayer);
@@ -121,7 +77,7 @@ LineRenderer* BoltLine(GameObject& parent, const char* name, int order) {
 // the coil.
 LightningRenderer* MakeBolt(GameObject& root, int n) {
     std::string name = "Lightning" + std::to_string(n);
-    GameObject* object = Child(root, name.c_str());
+    GameObject* object = Parts::Child(root, name.c_str());
     auto* bolt = object->AddComponent<LightningRenderer>();
     bolt->lineRenderer = BoltLine(*object, "Core", BoltCore);
     bolt->glowRenderer = BoltLine(*object, "Glow", BoltGlow);
@@ -132,46 +88,27 @@ LightningRenderer* MakeBolt(GameObject& root, int n) {
 
 void BuildLightning(GameObject& root) {
     auto* tower = root.AddComponent<Lightning>();
-    tower->UnitName = kKind;
-    tower->EffectBuildingSmokeTemplate = "EffectBuildingSmoke";
     tower->WeaponType = WEAPON_TYPE::LIGHTNING;
     tower->isRotateTower = false;
     tower->SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA,
                                    SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR};
 
-    GameObject* model = Child(root, "Tower");
-    tower->TowerObject = model;
-    std::vector<std::string> bodies = TowerSprites::BodyList(kKind);
+    Parts::AddModel(*tower, root, kKind, TowerSprites::BodyList(kKind));
+    GameObject* model = tower->TowerObject.Get();
     std::vector<std::string> coils = LightningSprites::CoilList();
-    tower->spriteMountList = TowerSprites::MountList();
-    tower->spriteTowerList = bodies;
     tower->spriteGunList = coils;
-    SpriteRenderer* mountShadow = SpritePart(*model, "MountShadow", TowerSprites::Mount(0), MountShadow, kShadow);
-    SpriteRenderer* mount = SpritePart(*model, "Mount", TowerSprites::Mount(0), Mount);
-    SpriteRenderer* bodyShadow = SpritePart(*model, "TowerShadow", bodies[0], BodyShadow, kShadow);
-    SpriteRenderer* body = SpritePart(*model, "Body", bodies[0], Body);
-    SpriteRenderer* coilShadow = SpritePart(*model, "CoilShadow", coils[0], CoilShadow, kShadow);
-    SpriteRenderer* coil = SpritePart(*model, "Coil", coils[0], Coil);
-    tower->gMount = mount->gameObject();
-    tower->gMountShadow = mountShadow->gameObject();
-    tower->spriteMount = mount;
-    tower->spriteMountShadow = mountShadow;
-    tower->gTower = body->gameObject();
-    tower->gTowerShadow = bodyShadow->gameObject();
-    tower->spriteTower = body;
-    tower->spriteTowerShadow = bodyShadow;
+    SpriteRenderer* coilShadow = Parts::SpritePart(*model, "CoilShadow", coils[0], CoilShadow, Parts::Shadow);
+    SpriteRenderer* coil = Parts::SpritePart(*model, "Coil", coils[0], Coil);
     // The coil is the tower's "gun": the stages change its look, and its shadow follows it.
     tower->gGun = coil->gameObject();
     tower->gGunShadow = coilShadow->gameObject();
     tower->spriteGun = coil;
     tower->spriteGunShadow = coilShadow;
 
-    AddRunes(*tower, root);
+    Parts::AddRunes(*tower, root);
     // The glow and the bolts belong to the model, so that a sale takes them away with it at once.
     tower->glowEffect = MakeGlow(*model);
-    tower->SOUND_TOWER_FIRE = "Sounds/SOUND_FIRE_LIGHTNING";
-    tower->sndFire = Sound(root, "SoundFire", "Sounds/SOUND_FIRE_LIGHTNING", true);
-    tower->sndFX = Sound(root, "SoundFX", nullptr, false);
+    Parts::AddSounds(*tower, root, "Sounds/SOUND_FIRE_LIGHTNING");
 
     Ref<LightningRenderer>* bolts[4] = {&tower->lightningEffect1, &tower->lightningEffect2, &tower->lightningEffect3,
                                         &tower->lightningEffect4};

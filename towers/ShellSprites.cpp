@@ -5,47 +5,25 @@
 
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteLibrary.h"
+#include "towers/TowerPainter.h"
 
 namespace {
 
-constexpr float kPixelsPerUnit = 64;
-const Color kOutline{0.09f, 0.1f, 0.08f, 0.85f};
+constexpr float kPixelsPerUnit = TowerPainter::PixelsPerUnit;
 
 Color Shade(Color c, float f) {
-    return {Mathf::Clamp01(c.r * f), Mathf::Clamp01(c.g * f), Mathf::Clamp01(c.b * f), c.a};
+    return SpritePainter::Shade(c, f);
 }
 
-// A painter over w × h world units, origin at the centre, y up.
-struct Sheet {
-    float w, h;
-    Painter painter;
-    Sheet(float width, float height)
-        : w(width), h(height), painter(int(std::ceil(width * kPixelsPerUnit)), int(std::ceil(height * kPixelsPerUnit))) {}
-    Vec2 P(float x, float y) const { return {(x + w / 2) * kPixelsPerUnit, (h / 2 - y) * kPixelsPerUnit}; }
-    float L(float v) const { return v * kPixelsPerUnit; }
-    void Poly(std::vector<Vec2> points, Color c, bool outline = true) {
-        float top = -1e9f, bottom = 1e9f;
-        for (Vec2& p : points) {
-            top = std::max(top, p.y);
-            bottom = std::min(bottom, p.y);
-            p = P(p.x, p.y);
-        }
-        Shape s = Shape::Polygon(points);
-        painter.Fill(s, Paint::Linear(P(0, top), P(0, bottom), Shade(c, 1.15f), Shade(c, 0.8f)));
-        if (outline) painter.Outline(s, 1.2f, kOutline);
-    }
+// The tower painter with thinner outlines for the small shells, and boxes lit from the side.
+struct Sheet : TowerPainter {
+    Sheet(float width, float height) : TowerPainter(width, height) { outlineWidth = 1.2f; }
+
     void Rect(float cx, float cy, float bw, float bh, float r, Color c) {
-        Vec2 tl = P(cx - bw / 2, cy + bh / 2);
-        Shape s = Shape::RoundedRect({tl.x, tl.y, L(bw), L(bh)}, L(r));
-        painter.Fill(s, Paint::Linear(P(cx - bw / 2, cy), P(cx + bw / 2, cy), Shade(c, 1.2f), Shade(c, 0.75f)));
-        painter.Outline(s, 1.2f, kOutline);
+        Shape s = Box(cx, cy, bw, bh, r);
+        painter.Fill(s, Paint::Linear(Point(cx - bw / 2, cy), Point(cx + bw / 2, cy), Shade(c, 1.2f), Shade(c, 0.75f)));
+        painter.Outline(s, outlineWidth, outline);
     }
-    void Circle(float cx, float cy, float r, Color c, bool outline = true) {
-        Shape s = Shape::Circle(P(cx, cy), L(r));
-        painter.Fill(s, Paint::Radial(P(cx - r * 0.3f, cy + r * 0.3f), L(r * 1.3f), Shade(c, 1.2f), Shade(c, 0.75f)));
-        if (outline) painter.Outline(s, 1.2f, kOutline);
-    }
-    Image Done() { return painter.Finish(); }
 };
 
 // A missile seen from above, nose up: a slim body, a red nose, four fins.
@@ -78,8 +56,8 @@ Image PaintMortarShell() {
 Image PaintTornado(int stage) {
     const float size = 1.6f;
     Sheet s(size, size);
-    s.painter.Fill(Shape::Circle(s.P(0, 0), s.L(0.74f)),
-                   Paint::Radial(s.P(0, 0), s.L(0.74f), Color{0.75f, 0.78f, 0.8f, 0.55f}, Color{0.6f, 0.62f, 0.6f, 0}));
+    s.painter.Fill(Shape::Circle(s.Point(0, 0), s.Length(0.74f)),
+                   Paint::Radial(s.Point(0, 0), s.Length(0.74f), Color{0.75f, 0.78f, 0.8f, 0.55f}, Color{0.6f, 0.62f, 0.6f, 0}));
     int arms = 3 + stage / 2;
     float turns = 0.7f + 0.08f * static_cast<float>(stage);
     for (int a = 0; a < arms; ++a) {
@@ -91,18 +69,18 @@ Image PaintTornado(int stage) {
             float r0 = 0.1f + 0.6f * t0, r1 = 0.1f + 0.6f * t1;
             float width = 0.11f * (1 - t0 * 0.7f);
             Color c{0.9f, 0.93f, 0.95f, 0.85f * (1 - t0 * 0.6f)};
-            s.painter.Fill(Shape::Line(s.P(std::cos(a0) * r0, std::sin(a0) * r0), s.P(std::cos(a1) * r1, std::sin(a1) * r1),
-                                       s.L(width)),
+            s.painter.Fill(Shape::Line(s.Point(std::cos(a0) * r0, std::sin(a0) * r0), s.Point(std::cos(a1) * r1, std::sin(a1) * r1),
+                                       s.Length(width)),
                            c);
         }
     }
-    s.painter.Fill(Shape::Circle(s.P(0, 0), s.L(0.12f)), Color{0.98f, 1, 1, 0.95f});
+    s.painter.Fill(Shape::Circle(s.Point(0, 0), s.Length(0.12f)), Color{0.98f, 1, 1, 0.95f});
     return s.Done();
 }
 
 Image PaintPuff(Color inner, Color outer) {
     Sheet s(0.5f, 0.5f);
-    s.painter.Fill(Shape::Circle(s.P(0, 0), s.L(0.25f)), Paint::Radial(s.P(0, 0), s.L(0.25f), inner, outer));
+    s.painter.Fill(Shape::Circle(s.Point(0, 0), s.Length(0.25f)), Paint::Radial(s.Point(0, 0), s.Length(0.25f), inner, outer));
     return s.Done();
 }
 

@@ -12,103 +12,29 @@
 #include "towers/RocketLauncher.h"
 #include "towers/ShellSprites.h"
 #include "towers/Tornado.h"
+#include "towers/TowerPainter.h"
 #include "towers/TowerSprites.h"
+#include "towers/TowerTemplateParts.h"
 #include "towers/WMissile.h"
 #include "towers/WMortal.h"
 #include "towers/WTornado.h"
 
 namespace {
 
-// Drawing order of a tower's parts (as the other kinds draw them) and of the shells above the enemies.
-enum Order : int { MountShadow = 10, Mount, BodyShadow, Body, Muzzle = 15, Runes = 17 };
+using Parts = TowerTemplateParts;
+
+// Drawing order of the shell towers' muzzle smoke (as the other kinds draw theirs) and of the
+// shells above the enemies.
+enum Order : int { Muzzle = 15 };
 enum ShellOrder : int { ShellShadow = 20, ShellBody = 30 };
-const Color kShadow{0, 0, 0, 0.32f};
 
 // The size growth of each stage, as the body sprites are painted.
-float StageScale(int stage) {
-    return 1.f + 0.045f * static_cast<float>(stage);
-}
+constexpr auto StageScale = TowerPainter::StageScale;
 
-GameObject* Child(GameObject& parent, const char* name, Vec2 local = {}) {
-    GameObject* child = GameObject::Create(name, &parent.transform());
-    child->transform().SetLocalPosition(local);
-    return child;
-}
-
-SpriteRenderer* SpritePart(GameObject& parent, const char* name, const std::string& sprite, int order,
-                           Color color = Color::White()) {
-    auto* r = Child(parent, name)->AddComponent<SpriteRenderer>();
-    r->SetSprite(sprite);
-    r->sortingOrder = order;
-    r->color = color;
-    return r;
-}
-
-ParticleSystem* Effect(GameObject& parent, const char* name, Vec2 local, const std::string& sprite, int order) {
-    auto* p = Child(parent, name, local)->AddComponent<ParticleSystem>();
-    p->main.playOnAwake = false;
-    p->look.spriteName = sprite;
-    p->sortingOrder = order;
-    return p;
-}
-
-AudioSource* Sound(GameObject& root, const char* name) {
-    auto* source = Child(root, name)->AddComponent<AudioSource>();
-    source->SetLoop(false);
-    return source;
-}
-
-void AddRunes(Tower& tower, GameObject& root) {
-    ParticleSystem* rune = Effect(root, "Runes", {}, "tower_rune", Runes);
-    rune->shape.shapeType = ParticleSystem::ShapeType::Circle;
-    rune->shape.radius = 1.35f;
-    rune->shape.radiusThickness = 0;
-    rune->main.startLifetime = MinMaxCurve(1.4f);
-    rune->main.startSpeed = MinMaxCurve(0.15f);
-    rune->main.startSize = MinMaxCurve(0.3f, 0.42f);
-    rune->main.startColor = MinMaxGradient(Color{0, 1, 0, 0.5f});
-    rune->emission.rateOverTime = MinMaxCurve(5);
-    rune->look.blendMode = BlendMode::Additive;
-    ParticleSystem* spin = Effect(root, "RuneSpin", {}, "Engine/Ring", Runes);
-    spin->shape.enabled = false;
-    spin->main.startLifetime = MinMaxCurve(1.2f);
-    spin->main.startSpeed = MinMaxCurve(0);
-    spin->main.startSize = MinMaxCurve(2.6f);
-    spin->main.startColor = MinMaxGradient(Color{1, 0.75f, 0.3f, 0.35f});
-    spin->emission.rateOverTime = MinMaxCurve(1.5f);
-    spin->sizeOverLifetime.enabled = true;
-    spin->sizeOverLifetime.size = MinMaxCurve(1.15f);
-    spin->look.blendMode = BlendMode::Additive;
-    tower.radarEffectRune = rune;
-    tower.radarEffectRuneSpin = spin;
-}
-
-// The parts every kind has: mount, body and their shadows, the runes and the sounds. The shell
-// towers make no firing sound of their own: their shells sound at launch.
+// The parts every kind has. The shell towers make no firing sound of their own: their shells
+// sound at launch.
 GameObject* BuildBase(Tower& tower, GameObject& root, const std::string& kind) {
-    tower.UnitName = kind;
-    tower.EffectBuildingSmokeTemplate = "EffectBuildingSmoke";
-    GameObject* model = Child(root, "Tower");
-    tower.TowerObject = model;
-    std::vector<std::string> bodies = TowerSprites::BodyList(kind);
-    tower.spriteMountList = TowerSprites::MountList();
-    tower.spriteTowerList = bodies;
-    SpriteRenderer* mountShadow = SpritePart(*model, "MountShadow", TowerSprites::Mount(0), MountShadow, kShadow);
-    SpriteRenderer* mount = SpritePart(*model, "Mount", TowerSprites::Mount(0), Mount);
-    SpriteRenderer* bodyShadow = SpritePart(*model, "TowerShadow", bodies[0], BodyShadow, kShadow);
-    SpriteRenderer* body = SpritePart(*model, "Body", bodies[0], Body);
-    tower.gMount = mount->gameObject();
-    tower.gMountShadow = mountShadow->gameObject();
-    tower.spriteMount = mount;
-    tower.spriteMountShadow = mountShadow;
-    tower.gTower = body->gameObject();
-    tower.gTowerShadow = bodyShadow->gameObject();
-    tower.spriteTower = body;
-    tower.spriteTowerShadow = bodyShadow;
-    AddRunes(tower, root);
-    tower.sndFire = Sound(root, "SoundFire");
-    tower.sndFX = Sound(root, "SoundFX");
-    return body->gameObject();
+    return Parts::BuildBase(tower, root, kind, TowerSprites::BodyList(kind), nullptr, false);
 }
 
 // The rocket tubes of a stage's body, front row first, as the body sprite lays them out.
@@ -118,7 +44,7 @@ void RocketTubes(GameObject& body, int stage, int columns, std::vector<Ref<GameO
         for (int c = 0; c < columns; ++c) {
             float x = (static_cast<float>(c) - (columns - 1) / 2.f) * 0.34f * k;
             float y = (0.3f - static_cast<float>(row) * 0.38f) * k;
-            points.push_back(Child(body, "FirePoint", {x, y}));
+            points.push_back(Parts::Child(body, "FirePoint", {x, y}));
         }
 }
 
@@ -143,8 +69,8 @@ void BuildHowitzer(GameObject& root) {
     tower->isRotateTower = true;
     // Mortar blasts reach ground and sea units only.
     tower->SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA};
-    tower->FirePoint = Child(*body, "FirePoint", {0, 1.55f});
-    ParticleSystem* muzzle = Effect(*body, "Muzzle", {0, 1.6f}, ShellSprites::SmokePuff(), Muzzle);
+    tower->FirePoint = Parts::Child(*body, "FirePoint", {0, 1.55f});
+    ParticleSystem* muzzle = Parts::Effect(*body, "Muzzle", {0, 1.6f}, ShellSprites::SmokePuff(), Muzzle);
     muzzle->main.loop = false;
     muzzle->main.duration = 0.2f;
     muzzle->main.startLifetime = MinMaxCurve(0.3f, 0.6f);
@@ -166,7 +92,7 @@ void TornadoHatches(GameObject& body, int stage, std::vector<Ref<GameObject>>& p
     float k = StageScale(stage);
     for (int i = 0; i < 3; ++i) {
         float a = (static_cast<float>(i) / 3 * 360 + 90) * Mathf::Deg2Rad;
-        points.push_back(Child(body, "FirePoint", {std::cos(a) * 0.45f * k, std::sin(a) * 0.45f * k}));
+        points.push_back(Parts::Child(body, "FirePoint", {std::cos(a) * 0.45f * k, std::sin(a) * 0.45f * k}));
     }
 }
 
@@ -186,15 +112,15 @@ void BuildTornado(GameObject& root) {
 // Body and shadow children, the two sound sources and their clips.
 void BuildShellBase(Weapon& shell, GameObject& root, const std::string& sprite, const char* launch,
                     const char* explode) {
-    GameObject* model = Child(root, "Model");
+    GameObject* model = Parts::Child(root, "Model");
     auto* body = model->AddComponent<SpriteRenderer>();
     body->SetSprite(sprite);
     body->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
     body->sortingOrder = ShellBody;
-    GameObject* shadowObject = Child(root, "Shadow");
+    GameObject* shadowObject = Parts::Child(root, "Shadow");
     auto* shadow = shadowObject->AddComponent<SpriteRenderer>();
     shadow->SetSprite(sprite);
-    shadow->color = kShadow;
+    shadow->color = Parts::Shadow;
     shadow->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
     shadow->sortingOrder = ShellShadow;
     shell.ModelObject = model;
@@ -204,14 +130,14 @@ void BuildShellBase(Weapon& shell, GameObject& root, const std::string& sprite, 
     shell._UnitType = UNIT_TYPE::WEAPON;
     shell.soundLaunch = {launch};
     shell.soundExplode = {explode};
-    shell.sndFXFire = Sound(root, "SoundLaunch");
-    shell.sndFXExplosion = Sound(root, "SoundExplosion");
+    shell.sndFXFire = Parts::Sound(root, "SoundLaunch");
+    shell.sndFXExplosion = Parts::Sound(root, "SoundExplosion");
 }
 
 // A trail left behind in the world: puffs that grow and fade.
 ParticleSystem* Trail(GameObject& root, const char* name, Vec2 local, const std::string& sprite, float lifetime,
                       float rate, float size, Color color, bool additive) {
-    ParticleSystem* p = Effect(root, name, local, sprite, 0);
+    ParticleSystem* p = Parts::Effect(root, name, local, sprite, 0);
     p->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
     p->main.loop = true;
     p->main.startLifetime = MinMaxCurve(lifetime);

@@ -6,14 +6,13 @@
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpritePainter.h"
+#include "towers/TowerPainter.h"
 
 namespace {
 
-constexpr float kPixelsPerUnit = 64;
-const Color kOutline{0.09f, 0.1f, 0.08f, 0.85f};
-const Color kMetal{0.2f, 0.21f, 0.2f, 1};
-const Color kSteel{0.5f, 0.53f, 0.55f, 1};
-const Color kPip{0.98f, 0.82f, 0.25f, 1};
+constexpr float kPixelsPerUnit = TowerPainter::PixelsPerUnit;
+constexpr Color kMetal = TowerPainter::MetalColor;
+constexpr Color kSteel = TowerPainter::SteelColor;
 
 const std::vector<std::string> kKinds = {"TOWER_MACHINE_GUN",  "TOWER_NITROGEN", "TOWER_LAZER",
                                          "TOWER_ROCKET_LAUNCHER", "TOWER_LIGHTNING", "TOWER_FLAMETHROWER",
@@ -23,32 +22,20 @@ Color Shade(Color c, float f) {
     return SpritePainter::Shade(c, f);
 }
 
-// The tower painter: the shared sprite painter with the towers' own parts.
-struct Sheet : SpritePainter {
-    Sheet(float width, float height) : SpritePainter(width, height, kPixelsPerUnit, kOutline) {}
+// The tower painter with the machine gun's barrels.
+struct Sheet : TowerPainter {
+    using TowerPainter::TowerPainter;
 
     // A barrel along +y from y0 to y1, with a darker mouth.
     void Barrel(float x, float y0, float y1, float bore) {
         Rect(x, (y0 + y1) / 2, bore, y1 - y0, bore * 0.3f, kMetal);
         Rect(x, y1 - bore * 0.3f, bore * 1.25f, bore * 0.6f, bore * 0.2f, Shade(kMetal, 0.7f));
     }
-    // The stage pips across the back: one per stage.
-    void Pips(int stage, float y, float k) {
-        for (int i = 0; i < stage; ++i) {
-            float x = (static_cast<float>(i) - (stage - 1) / 2.f) * 0.2f * k;
-            Circle(x, y, 0.065f * k, kPip);
-        }
-    }
 };
 
 // Each stage grows the body a little and darkens its armour band.
-float StageScale(int stage) {
-    return 1.f + 0.045f * static_cast<float>(stage);
-}
-
-Color StageBand(Color body, int stage) {
-    return Shade(body, 0.9f - 0.06f * static_cast<float>(stage));
-}
+constexpr auto StageScale = TowerPainter::StageScale;
+constexpr auto StageBand = TowerPainter::StageBand;
 
 // ---- the kinds ----
 

@@ -33,39 +33,20 @@
 #include "towers/ShellTowerTemplates.h"
 #include "towers/Tower.h"
 #include "towers/TowerSaveHooks.h"
+#include "towers/TowerPainter.h"
 #include "towers/TowerSprites.h"
+#include "towers/TowerTemplateParts.h"
 
 namespace {
 
-// Drawing order of a tower's parts on the default layer, under the enemies.
-enum Order : int { MountShadow = 10, Mount, BodyShadow, Body, Barrels, Muzzle, Beam, Runes, Circles = 40 };
-const Color kShadow{0, 0, 0, 0.32f};
+using Parts = TowerTemplateParts;
 
-GameObject* Child(GameObject& parent, const char* name, Vec2 local = {}) {
-    GameObject* child = GameObject::Create(name, &parent.transform());
-    child->transform().SetLocalPosition(local);
-    return child;
-}
-
-SpriteRenderer* SpritePart(GameObject& parent, const char* name, const std::string& sprite, int order,
-                           Color color = Color::White()) {
-    auto* r = Child(parent, name)->AddComponent<SpriteRenderer>();
-    r->SetSprite(sprite);
-    r->sortingOrder = order;
-    r->color = color;
-    return r;
-}
-
-ParticleSystem* Effect(GameObject& parent, const char* name, Vec2 local, const char* sprite, int order) {
-    auto* p = Child(parent, name, local)->AddComponent<ParticleSystem>();
-    p->main.playOnAwake = false;
-    p->look.spriteName = sprite;
-    p->sortingOrder = order;
-    return p;
-}
+// Drawing order of this file's kinds' own parts, above the mount and body every kind has.
+enum Order : int { Barrels = Parts::Body + 1, Muzzle, Beam, Runes, Circles = 40 };
+static_assert(Runes == Parts::RunesOrder);
 
 ParticleSystem* MuzzleFlash(GameObject& body, const char* name, Vec2 local) {
-    ParticleSystem* p = Effect(body, name, local, "tower_muzzle_flash", Muzzle);
+    ParticleSystem* p = Parts::Effect(body, name, local, "tower_muzzle_flash", Muzzle);
     p->main.startLifetime = MinMaxCurve(0.05f);
     p->main.startSpeed = MinMaxCurve(0);
     p->main.startSize = MinMaxCurve(0.45f, 0.7f);
@@ -76,64 +57,9 @@ ParticleSystem* MuzzleFlash(GameObject& body, const char* name, Vec2 local) {
     return p;
 }
 
-void AddRunes(Tower& tower, GameObject& root) {
-    ParticleSystem* rune = Effect(root, "Runes", {}, "tower_rune", Runes);
-    rune->shape.shapeType = ParticleSystem::ShapeType::Circle;
-    rune->shape.radius = 1.35f;
-    rune->shape.radiusThickness = 0;
-    rune->main.startLifetime = MinMaxCurve(1.4f);
-    rune->main.startSpeed = MinMaxCurve(0.15f);
-    rune->main.startSize = MinMaxCurve(0.3f, 0.42f);
-    rune->main.startColor = MinMaxGradient(Color{0, 1, 0, 0.5f});
-    rune->emission.rateOverTime = MinMaxCurve(5);
-    rune->look.blendMode = BlendMode::Additive;
-    ParticleSystem* spin = Effect(root, "RuneSpin", {}, "Engine/Ring", Runes);
-    spin->shape.enabled = false;
-    spin->main.startLifetime = MinMaxCurve(1.2f);
-    spin->main.startSpeed = MinMaxCurve(0);
-    spin->main.startSize = MinMaxCurve(2.6f);
-    spin->main.startColor = MinMaxGradient(Color{1, 0.75f, 0.3f, 0.35f});
-    spin->emission.rateOverTime = MinMaxCurve(1.5f);
-    spin->sizeOverLifetime.enabled = true;
-    spin->sizeOverLifetime.size = MinMaxCurve(1.15f);
-    spin->look.blendMode = BlendMode::Additive;
-    tower.radarEffectRune = rune;
-    tower.radarEffectRuneSpin = spin;
-}
-
-AudioSource* Sound(GameObject& root, const char* name, const char* clip, bool loop) {
-    auto* source = Child(root, name)->AddComponent<AudioSource>();
-    if (clip) source->SetClip(clip);
-    source->SetLoop(loop);
-    return source;
-}
-
-// The parts every kind has: mount, body and their shadows, the runes and the sounds.
+// The parts every kind has, with the bodies painted for the kind.
 GameObject* BuildBase(Tower& tower, GameObject& root, const std::string& kind, const char* fireClip) {
-    tower.UnitName = kind;
-    tower.EffectBuildingSmokeTemplate = "EffectBuildingSmoke";
-    GameObject* model = Child(root, "Tower");
-    tower.TowerObject = model;
-    std::vector<std::string> bodies = TowerSprites::BodyList(kind);
-    tower.spriteMountList = TowerSprites::MountList();
-    tower.spriteTowerList = bodies;
-    SpriteRenderer* mountShadow = SpritePart(*model, "MountShadow", TowerSprites::Mount(0), MountShadow, kShadow);
-    SpriteRenderer* mount = SpritePart(*model, "Mount", TowerSprites::Mount(0), Mount);
-    SpriteRenderer* bodyShadow = SpritePart(*model, "TowerShadow", bodies[0], BodyShadow, kShadow);
-    SpriteRenderer* body = SpritePart(*model, "Body", bodies[0], Body);
-    tower.gMount = mount->gameObject();
-    tower.gMountShadow = mountShadow->gameObject();
-    tower.spriteMount = mount;
-    tower.spriteMountShadow = mountShadow;
-    tower.gTower = body->gameObject();
-    tower.gTowerShadow = bodyShadow->gameObject();
-    tower.spriteTower = body;
-    tower.spriteTowerShadow = bodyShadow;
-    AddRunes(tower, root);
-    tower.SOUND_TOWER_FIRE = fireClip ? fireClip : "";
-    tower.sndFire = Sound(root, "SoundFire", fireClip, true);
-    tower.sndFX = Sound(root, "SoundFX", nullptr, false);
-    return body->gameObject();
+    return Parts::BuildBase(tower, root, kind, TowerSprites::BodyList(kind), fireClip);
 }
 
 void BuildMachineGun(GameObject& root) {
@@ -143,7 +69,7 @@ void BuildMachineGun(GameObject& root) {
     gun->isRotateTower = true;
     gun->SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR,
                                  SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA};
-    SpriteRenderer* barrels = SpritePart(*body, "Barrels", TowerSprites::Barrels(0, 0), Barrels);
+    SpriteRenderer* barrels = Parts::SpritePart(*body, "Barrels", TowerSprites::Barrels(0, 0), Barrels);
     gun->spriteAnimate = barrels;
     gun->AnimationTime = 0.05f;
     gun->AnimationFrame = TowerSprites::BarrelFrames(0);
@@ -153,10 +79,10 @@ void BuildMachineGun(GameObject& root) {
     for (int stage = 1; stage <= 5; ++stage) *frames[stage - 1] = TowerSprites::BarrelFrames(stage);
     // The barrel mouths of each stage, as the barrel sprites lay them out.
     auto mouths = [&](int n, int stage, std::vector<Ref<GameObject>>& points) {
-        float k = 1.f + 0.045f * static_cast<float>(stage);
+        float k = TowerPainter::StageScale(stage);
         for (int i = 0; i < n; ++i) {
             float x = (static_cast<float>(i) - (n - 1) / 2.f) * 0.17f * k;
-            points.push_back(Child(*body, "FirePoint", {x, 1.22f * k}));
+            points.push_back(Parts::Child(*body, "FirePoint", {x, 1.22f * k}));
         }
     };
     mouths(1, 0, gun->FirePoints1);
@@ -166,7 +92,7 @@ void BuildMachineGun(GameObject& root) {
     Ref<ParticleSystem>* flashes[4] = {&gun->MuzzleEffect1, &gun->MuzzleEffect2, &gun->MuzzleEffect3, &gun->MuzzleEffect4};
     const char* names[4] = {"Muzzle1", "Muzzle2", "Muzzle3", "Muzzle4"};
     for (int i = 0; i < 4; ++i) *flashes[i] = MuzzleFlash(*body, names[i], {0, 1.25f});
-    ParticleSystem* sparks = Effect(root, "Sparks", {}, "tower_spark", Muzzle);
+    ParticleSystem* sparks = Parts::Effect(root, "Sparks", {}, "tower_spark", Muzzle);
     sparks->main.simulationSpace = ParticleSystem::SimulationSpace::World;
     sparks->main.startLifetime = MinMaxCurve(0.15f, 0.3f);
     sparks->main.startSpeed = MinMaxCurve(2, 4.5f);
@@ -193,8 +119,8 @@ void BuildLazer(GameObject& root) {
     laser->isRotateTower = true;
     laser->SearchTargetTypeList = {SEARCH_TARGET_PRIMARY::UNIT_ENEMY_GROUND, SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA,
                                    SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR};
-    laser->FirePoint = Child(*body, "FirePoint", {0, 1.12f});
-    GameObject* beamObject = Child(root, "Beam");
+    laser->FirePoint = Parts::Child(*body, "FirePoint", {0, 1.12f});
+    GameObject* beamObject = Parts::Child(root, "Beam");
     auto* line = beamObject->AddComponent<LineRenderer>();
     line->startWidth = line->endWidth = laser->lineTrace1Width;
     line->startColor = Color{1, 0.3f, 0.22f, 0.45f};
@@ -202,7 +128,7 @@ void BuildLazer(GameObject& root) {
     line->blendMode = BlendMode::Additive;
     line->SetSortingLayerName("AIR Enemy");
     line->sortingOrder = Beam;
-    auto* band = Child(*beamObject, "Band")->AddComponent<MeshRenderer>();
+    auto* band = Parts::Child(*beamObject, "Band")->AddComponent<MeshRenderer>();
     band->material = BeamMaterial();
     band->SetSortingLayerName("AIR Enemy");
     band->sortingOrder = Beam + 1;
@@ -211,8 +137,8 @@ void BuildLazer(GameObject& root) {
     beam->beamMesh = band;
     beam->beamMaterial = BeamMaterial();
     beam->UVTime = 3;
-    ParticleSystem* startFlare = Effect(root, "FlareStart", {}, "Engine/SoftDot", Beam + 2);
-    ParticleSystem* endFlare = Effect(root, "FlareEnd", {}, "Engine/SoftDot", Beam + 2);
+    ParticleSystem* startFlare = Parts::Effect(root, "FlareStart", {}, "Engine/SoftDot", Beam + 2);
+    ParticleSystem* endFlare = Parts::Effect(root, "FlareEnd", {}, "Engine/SoftDot", Beam + 2);
     for (ParticleSystem* flare : {startFlare, endFlare}) {
         flare->shape.enabled = false;
         flare->main.startLifetime = MinMaxCurve(0.12f);

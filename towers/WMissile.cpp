@@ -1,7 +1,6 @@
 #include "towers/WMissile.h"
 
 #include "core/Managers.h"
-#include "engine/Log.h"
 #include "engine/Time.h"
 #include "level/UnitEnemy.h"
 #include "towers/Tower.h"
@@ -20,14 +19,9 @@ UnitEnemy* WMissile::TargetEnemy() const {
 
 void WMissile::Main() {
     Init();
-    if (const float* v = Dictionary_CurrentValue.Find("WeaponVelosity")) {
-        WeaponVelosity = *v;
-        return;
-    }
-    Log::Error("missile \"" + _UniqueName + "\": its values have no \"WeaponVelosity\"; it explodes at launch");
+    if (TakeWeaponVelosity(WeaponVelosity, "missile", "it explodes at launch")) return;
     SetTargetEnemy(nullptr);
     ClearHomingTarget();
-    _status = UnitStatus::Finish;
 }
 
 void WMissile::AddWeaponToPool() {

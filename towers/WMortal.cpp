@@ -3,7 +3,6 @@
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Templates.h"
 #include "level/CraterEffect.h"
@@ -14,12 +13,7 @@ void WMortal::Start() {
 
 void WMortal::Main() {
     Init();
-    if (const float* v = Dictionary_CurrentValue.Find("WeaponVelosity")) {
-        WeaponVelosity = *v;
-        return;
-    }
-    Log::Error("mortar shell \"" + _UniqueName + "\": its values have no \"WeaponVelosity\"; it explodes at launch");
-    _status = UnitStatus::Finish;
+    TakeWeaponVelosity(WeaponVelosity, "mortar shell", "it explodes at launch");
 }
 
 void WMortal::AddWeaponToPool() {
@@ -28,15 +22,8 @@ void WMortal::AddWeaponToPool() {
 }
 
 void WMortal::Blast() {
-    const float* radius = Dictionary_CurrentValue.Find("FireRadiusWeapon");
-    if (!radius) return;
-    float r = *radius, p = Value("Power");
     // No launcher makes a hell-fire mortar shell; one that is made blasts three times as hard and wide.
-    if (isHellFire) {
-        r *= 3;
-        p *= 3;
-    }
-    AreaDamageEnemies(TargetPoint, r, p);
+    ShellBlast(TargetPoint);
 }
 
 void WMortal::BeforeRemove() {

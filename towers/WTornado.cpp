@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -12,12 +11,7 @@ void WTornado::Main() {
     MaxTargetDistance *= 1.25f;
     homingShot_ = static_cast<bool>(Target);
     Init();
-    if (const float* v = Dictionary_CurrentValue.Find("WeaponVelosity")) {
-        WeaponVelosity = *v;
-        return;
-    }
-    Log::Error("tornado shell \"" + _UniqueName + "\": its values have no \"WeaponVelosity\"; it ends at launch");
-    _status = UnitStatus::Finish;
+    TakeWeaponVelosity(WeaponVelosity, "tornado shell", "it ends at launch");
 }
 
 void WTornado::AddWeaponToPool() {
@@ -55,14 +49,7 @@ void WTornado::Impact() {
             if (enemy->theoreticalDamage < 0) enemy->theoreticalDamage = 0;
         }
     }
-    const float* radius = Dictionary_CurrentValue.Find("FireRadiusWeapon");
-    if (!radius) return;
-    float r = *radius, p = Value("Power");
-    if (isHellFire) {
-        r *= 3;
-        p *= 3;
-    }
-    AreaDamageEnemies(TargetPoint, r, p);
+    ShellBlast(TargetPoint);
 }
 
 std::vector<Vec2> WTornado::HellFireRingPoints(Vec2 center, float blastRadius) {

@@ -446,6 +446,27 @@ void Weapon::JoinPool(std::list<Ref<Weapon>>& pool) {
     gameObject()->SetActive(false);
 }
 
+bool Weapon::TakeWeaponVelosity(float& velosity, const char* what, const char* outcome) {
+    if (const float* v = Dictionary_CurrentValue.Find("WeaponVelosity")) {
+        velosity = *v;
+        return true;
+    }
+    Log::Error(std::string(what) + " \"" + _UniqueName + "\": its values have no \"WeaponVelosity\"; " + outcome);
+    _status = UnitStatus::Finish;
+    return false;
+}
+
+void Weapon::ShellBlast(Vec2 at) {
+    const float* radius = Dictionary_CurrentValue.Find("FireRadiusWeapon");
+    if (!radius) return;
+    float r = *radius, p = Value("Power");
+    if (isHellFire) {
+        r *= 3;
+        p *= 3;
+    }
+    AreaDamageEnemies(at, r, p);
+}
+
 // ---- the fixed step and the frame ----
 
 void Weapon::FixedUpdate() {

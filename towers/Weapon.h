@@ -204,6 +204,12 @@ protected:
     virtual float DrawnVelosity() const { return 0; }
     // Puts the shell at the end of a level pool and deactivates it.
     void JoinPool(std::list<Ref<Weapon>>& pool);
+    // Reads the shell's "WeaponVelosity" into `velosity`. Without it, logs what the shell (`what`)
+    // lacks and what becomes of it (`outcome`), finishes the shell and gives false.
+    bool TakeWeaponVelosity(float& velosity, const char* what, const char* outcome);
+    // Area damage of the shell's "FireRadiusWeapon" and "Power" at a point, three times as wide
+    // and as hard for a hell-fire shell; nothing without a radius.
+    void ShellBlast(Vec2 at);
 
 private:
     void StartTrail(ParticleSystem* trail, float& lifetime, float& maxParticles, float& rate, float factor);

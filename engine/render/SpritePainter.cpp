@@ -16,7 +16,7 @@ SpritePainter::SpritePainter(float width_, float height_, float pixelsPerUnit_, 
 
 void SpritePainter::Body(const Shape& s, Color c, Vec2 top, Vec2 bottom) {
     painter.Fill(s, Paint::Linear(Point(top.x, top.y), Point(bottom.x, bottom.y), Shade(c, 1.15f), Shade(c, 0.8f)));
-    painter.Outline(s, 1.6f, outline);
+    painter.Outline(s, outlineWidth, outline);
 }
 
 Shape SpritePainter::Box(float cx, float cy, float bw, float bh, float r) const {
@@ -34,7 +34,7 @@ void SpritePainter::Circle(float cx, float cy, float r, Color c, bool outlined) 
     Shape s = Shape::Circle(Point(cx, cy), Length(r));
     if (outlined) {
         painter.Fill(s, Paint::Radial(Point(cx - r * 0.3f, cy + r * 0.3f), Length(r * 1.3f), Shade(c, 1.2f), Shade(c, 0.75f)));
-        painter.Outline(s, 1.6f, outline);
+        painter.Outline(s, outlineWidth, outline);
     } else {
         painter.Fill(s, c);
     }

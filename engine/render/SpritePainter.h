@@ -16,6 +16,8 @@ public:
     float width, height;
     float pixelsPerUnit;
     Color outline;
+    // The width of the outlines, in pixels.
+    float outlineWidth = 1.6f;
     // For shapes the helpers below do not cover; it works in pixels (see Point and Length).
     Painter painter;
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "FlameFixture.h"
+#include "TowerPictures.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/SpriteRenderer.h"
@@ -37,12 +38,8 @@ TEST_F(FlamePicture, EachTowerSpraysItsTargetOnThePicture) {
         SCOPED_TRACE(shot.kind);
         auto device = RenderDevice::CreateOffscreen(640, 480);
         RenderSystem system(world, *device);
-        GameObject* c = GameObject::Create("Main Camera");
-        c->SetTag("MainCamera");
-        auto* camera = c->AddComponent<Camera>();
-        camera->orthographicSize = 4;  // 60 pixels a world unit
+        Camera* camera = MainCamera({2.5f, 6}, 4);  // 60 pixels a world unit
         camera->backgroundColor = ground;
-        c->transform().SetPosition({2.5f, 6});
 
         Tower* tower = Built(shot.kind, {5, 6}, 2);
         ASSERT_NE(tower, nullptr);
@@ -80,7 +77,7 @@ TEST_F(FlamePicture, EachTowerSpraysItsTargetOnThePicture) {
         GameObject::Destroy(tower->gameObject());
         GameObject::Destroy(target->gameObject());
         GameObject::Destroy(neighbour->gameObject());
-        GameObject::Destroy(c);
+        GameObject::Destroy(camera->gameObject());
         level->TargetListGround.clear();
         Steps(1);
     }
@@ -98,14 +95,7 @@ TEST_F(FlamePicture, EveryStageHasItsOwnTurretAndATowerShowsItsStage) {
             Sprite sprite = library.Get(name);
             ASSERT_TRUE(sprite.Valid()) << name;
             const Image& pixels = sprite.texture->Pixels();
-            long sum = 0;
-            int opaque = 0;
-            for (int y = 0; y < pixels.Height(); ++y)
-                for (int x = 0; x < pixels.Width(); ++x) {
-                    const Pixel& p = pixels.At(x, y);
-                    opaque += p.a > 128;
-                    sum += p.r + 3L * p.g + 7L * p.b + 11L * p.a;
-                }
+            auto [opaque, sum] = MeasurePicture(pixels);
             EXPECT_GT(opaque, pixels.Width() * pixels.Height() / 10) << name;
             EXPECT_EQ(pixels.At(0, 0).a, 0) << "the corners stay clear: " << name;
             EXPECT_NE(sum, previous) << "a stage looks like the one before: " << name;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "FlameFixture.h"
+#include "TowerShots.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SilentAudioDevice.h"
@@ -17,18 +18,6 @@
 namespace {
 
 using FlameTowers = FlameLevelTest;
-
-// The steps from one shot to the next (the reload is set in the shot's step and lowered once in
-// every step, the next shot coming in the first step that finds it at 0 or below).
-int ReloadSteps(float reload) {
-    int steps = 0;
-    float r = reload;
-    do {
-        r -= 0.02f;
-        ++steps;
-    } while (r > 0);
-    return steps;
-}
 
 // What a neighbour carries before the shot.
 enum class Before { Nothing, Burning, Frozen, Dead, Covered, NotWorking };

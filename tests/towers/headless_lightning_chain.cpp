@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LightningFixture.h"
+#include "TowerShots.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SilentAudioDevice.h"
@@ -162,30 +163,14 @@ TEST_F(LightningChain, ThePowerIsSplitByDistanceWeightsAndThenArmour) {
     }
 }
 
-// The steps from a shot to the next (the reload is lowered once in the shot's own step).
-int ReloadSteps(float reload) {
-    int steps = 0;
-    float r = reload;
-    do {
-        r -= 0.02f;
-        ++steps;
-    } while (r > 0);
-    return steps;
-}
-
 TEST_F(LightningChain, ShotsComeByTheReloadAndEachHurtsTheWholeChain) {
     Lightning* tower = Bought({0, 0});
     ASSERT_EQ(tower->DamageCountTargets, 2) << "the row's 1 and one for the construction";
     UnitEnemy* first = Enemy({0, 4}, 1e5f);
     UnitEnemy* second = Enemy({0, 7.5f}, 1e5f);  // 3.5 from the first: half the radius
     UnitEnemy* third = Enemy({0.5f, 4.5f}, 1e5f);  // no third link at stage 0
-    std::vector<int> shots;
-    int count = 0;
-    for (int step = 1; step <= 300; ++step) {
-        Steps(1);
-        if (tower->CountOfTowerFire != count) shots.push_back(step);
-        count = tower->CountOfTowerFire;
-    }
+    std::vector<int> shots = ShotSteps(*this, tower, 300);
+    int count = tower->CountOfTowerFire;
     ASSERT_GE(shots.size(), 5u);
     EXPECT_EQ(shots[0], 1) << "a tower that does not turn fires in the step it finds its target";
     EXPECT_EQ(tower->TargetUnitEnemy.Get(), first) << "the nearest to the tower";

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "LightningFixture.h"
+#include "TowerPictures.h"
 #include "engine/Paths.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -44,11 +45,7 @@ TEST_F(LightningPicture, ATowerFiringOnTheLevelShowsItsChainOfBolts) {
 
     auto device = RenderDevice::CreateOffscreen(800, 500);
     RenderSystem system(world, *device);
-    GameObject* eye = GameObject::Create("Main Camera");
-    eye->SetTag("MainCamera");
-    eye->transform().SetPosition({7, 4.2f});
-    Camera* camera = eye->AddComponent<Camera>();
-    camera->orthographicSize = 4.5f;
+    Camera* camera = MainCamera({7, 4.2f}, 4.5f);
 
     Lightning* tower = Bought({8.5f, 2.5f}, 2);
     ASSERT_EQ(tower->DamageCountTargets, 4);
@@ -111,11 +108,7 @@ TEST_F(LightningPicture, EveryStageShowsItsOwnBodyAndCoil) {
     level->shadowVector = map->shadow;
     auto device = RenderDevice::CreateOffscreen(960, 200);
     RenderSystem system(world, *device);
-    GameObject* eye = GameObject::Create("Main Camera");
-    eye->SetTag("MainCamera");
-    eye->transform().SetPosition({-8, 7.5f});
-    Camera* camera = eye->AddComponent<Camera>();
-    camera->orthographicSize = 2.1f;
+    Camera* camera = MainCamera({-8, 7.5f}, 2.1f);
     for (int stage = 0; stage <= 5; ++stage) {
         SCOPED_TRACE(stage);
         Lightning* tower = Restored({-16.25f + 3.3f * static_cast<float>(stage), 7.5f}, stage);

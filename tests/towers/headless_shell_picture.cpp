@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ShellFixture.h"
+#include "TowerPictures.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/RenderSystem.h"
@@ -19,10 +20,7 @@ using ShellPicture = ShellLevelTest;
 TEST_F(ShellPicture, FlyingShellsAreDrawnOverTheGroundWithTheirShadowsBeside) {
     auto device = RenderDevice::CreateOffscreen(640, 400);
     RenderSystem system(world, *device);
-    GameObject* c = GameObject::Create("Main Camera");
-    c->SetTag("MainCamera");
-    Camera* camera = c->AddComponent<Camera>();
-    camera->orthographicSize = 10;  // 20 pixels a world unit
+    Camera* camera = MainCamera({0, 0}, 10);  // 20 pixels a world unit
     camera->backgroundColor = Color{0.36f, 0.45f, 0.28f, 1};
     auto* rocket = Built<RocketLauncher>("TOWER_ROCKET_LAUNCHER", {-10, -5}, 3);
     auto* howitzer = Built<Howitzer>("TOWER_HOWITZER", {0, -6}, 2);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ShellFixture.h"
+#include "TowerShots.h"
 #include "towers/Howitzer.h"
 #include "towers/RocketLauncher.h"
 #include "towers/ShellLaunch.h"
@@ -16,29 +17,6 @@
 namespace {
 
 using ShellTowers = ShellLevelTest;
-
-// The steps from a shot to the next: the reload is set in the shot's step and lowered once per
-// step, and the next shot comes in the first step that finds it at 0 or below (float sums).
-int ReloadSteps(float reload) {
-    int steps = 0;
-    float r = reload;
-    do {
-        r -= 0.02f;
-        ++steps;
-    } while (r > 0);
-    return steps;
-}
-
-// The steps in which the tower fired, over a number of steps.
-std::vector<int> ShotSteps(ShellTowers& t, Tower* tower, int steps) {
-    std::vector<int> shots;
-    int count = tower->CountOfTowerFire;
-    for (int s = 1; s <= steps; ++s) {
-        t.Steps(1);
-        for (; count < tower->CountOfTowerFire; ++count) shots.push_back(s);
-    }
-    return shots;
-}
 
 TEST_F(ShellTowers, ARocketVolleyLeavesTheVolleyReloadBetweenMissilesAndTheFullReloadAfter) {
     auto* rocket = Built<RocketLauncher>("TOWER_ROCKET_LAUNCHER", {0, 0});

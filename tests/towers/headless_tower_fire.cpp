@@ -8,6 +8,7 @@
 #include <map>
 
 #include "TowerFixture.h"
+#include "TowerShots.h"
 #include "engine/Paths.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SilentAudioDevice.h"
@@ -24,18 +25,6 @@
 namespace {
 
 using TowerFire = TowerLevelTest;
-
-// The steps from a shot to the next: the reload is set in the shot's step and lowered once per
-// step, and the next shot comes in the first step that finds it at 0 or below (float sums).
-int ReloadSteps(float reload) {
-    int steps = 0;
-    float r = reload;
-    do {
-        r -= 0.02f;
-        ++steps;
-    } while (r > 0);
-    return steps;
-}
 
 float Misalignment(const Tower* t, Vec2 enemy) {
     return std::fabs(Mathf::DeltaAngle(t->VirtualAngle, Tower::AimAngle(t->VirtualPosition, enemy)));
@@ -71,13 +60,8 @@ TEST_F(TowerFire, ShotsComeEveryReloadInFixedStepsAndNoneWhilePaused) {
     Enemy(at);
     Steps(150);  // aligned and firing
     gun->Dictionary_CurrentValue["FireReload"] = 0.5f;
-    std::vector<int> shots;
+    std::vector<int> shots = ShotSteps(*this, gun, 120);
     int count = gun->CountOfTowerFire;
-    for (int step = 1; step <= 120; ++step) {
-        Steps(1);
-        if (gun->CountOfTowerFire != count) shots.push_back(step);
-        count = gun->CountOfTowerFire;
-    }
     ASSERT_GE(shots.size(), 4u);
     ASSERT_EQ(ReloadSteps(0.5f), 25);
     for (size_t i = 2; i < shots.size(); ++i) EXPECT_EQ(shots[i] - shots[i - 1], 25) << "shot " << i;

@@ -5,23 +5,12 @@
 #include <set>
 #include <string>
 
+#include "TowerPictures.h"
 #include "engine/Log.h"
 #include "engine/render/SpriteLibrary.h"
 #include "towers/ShellSprites.h"
 
 namespace {
-
-long Signature(const Image& pixels, int& opaque) {
-    long sum = 0;
-    opaque = 0;
-    for (int y = 0; y < pixels.Height(); ++y)
-        for (int x = 0; x < pixels.Width(); ++x) {
-            const Pixel& p = pixels.At(x, y);
-            opaque += p.a > 100;
-            sum += p.r + 3L * p.g + 7L * p.b + 11L * p.a;
-        }
-    return sum;
-}
 
 TEST(ShellSprites, EveryShellIsDrawnClearAtItsCornersAndEachStageDiffers) {
     SpriteLibrary library;
@@ -36,8 +25,7 @@ TEST(ShellSprites, EveryShellIsDrawnClearAtItsCornersAndEachStageDiffers) {
             SCOPED_TRACE(name);
             Sprite sprite = library.Get(name);
             ASSERT_TRUE(sprite.Valid());
-            int opaque = 0;
-            long sum = Signature(sprite.texture->Pixels(), opaque);
+            long sum = MeasurePicture(sprite.texture->Pixels()).sum;
             EXPECT_NE(sum, previous) << "a stage looks like the one before";
             previous = sum;
         }
@@ -47,9 +35,7 @@ TEST(ShellSprites, EveryShellIsDrawnClearAtItsCornersAndEachStageDiffers) {
         Sprite sprite = library.Get(name);
         ASSERT_TRUE(sprite.Valid());
         const Image& pixels = sprite.texture->Pixels();
-        int opaque = 0;
-        Signature(pixels, opaque);
-        EXPECT_GT(opaque, pixels.Width() * pixels.Height() / 30);
+        EXPECT_GT(MeasurePicture(pixels, 100).opaque, pixels.Width() * pixels.Height() / 30);
         EXPECT_EQ(pixels.At(0, 0).a, 0) << "the corners stay clear";
         EXPECT_EQ(pixels.At(pixels.Width() - 1, pixels.Height() - 1).a, 0);
         if (const char* folder = std::getenv("TD_SHELL_SPRITE_DIR")) pixels.SavePng(std::string(folder) + "/" + name + ".png");

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "TowerPictures.h"
 #include "engine/Log.h"
 #include "engine/render/SpriteLibrary.h"
 #include "towers/TowerSprites.h"
@@ -27,14 +28,7 @@ TEST(TowerSprites, EveryKindHasABodyForEachStageThatGrowsAndDiffers) {
             Sprite sprite = library.Get(body);
             ASSERT_TRUE(sprite.Valid()) << body;
             const Image& pixels = sprite.texture->Pixels();
-            int opaque = 0;
-            long sum = 0;
-            for (int y = 0; y < pixels.Height(); ++y)
-                for (int x = 0; x < pixels.Width(); ++x) {
-                    const Pixel& p = pixels.At(x, y);
-                    opaque += p.a > 128;
-                    sum += p.r + 3L * p.g + 7L * p.b + 11L * p.a;
-                }
+            auto [opaque, sum] = MeasurePicture(pixels);
             EXPECT_GT(opaque, pixels.Width() * pixels.Height() / 20) << body;
             EXPECT_EQ(pixels.At(0, 0).a, 0) << "the corners stay clear: " << body;
             EXPECT_NE(sum, previousSum) << "a stage looks like the one before: " << body;
