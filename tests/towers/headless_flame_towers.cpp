@@ -522,13 +522,18 @@ TEST_F(FlameTowers, TheStreamReachesItsTarget) {
             // The nozzle stands 1.08 in front of the tower's centre.
             Tower* tower = Built(k.name, {distance + 1.08f, 10});
             UnitEnemy* e = Walker(PATH_TYPE::GROUND, 0, 11, 1e7f, 0, 0.001f);
-            Steps(150);
+            Steps(130);
             ParticleSystem* stream = StreamOf(tower);
             ASSERT_TRUE(stream->isEmitting());
+            // The farthest particle over a few steps: one step's spread depends on the stream's
+            // random sequence, which follows how many renderers the process made before.
             float farthest = 0;
             Vec2 from = stream->transform().position();
-            for (const ParticleSystem::Particle& p : stream->particles())
-                farthest = std::max(farthest, Vec2::Distance(from, stream->WorldPosition(p)));
+            for (int step = 0; step < 20; ++step) {
+                Steps(1);
+                for (const ParticleSystem::Particle& p : stream->particles())
+                    farthest = std::max(farthest, Vec2::Distance(from, stream->WorldPosition(p)));
+            }
             float reach = Vec2::Distance(from, e->transform().position());
             EXPECT_GT(farthest, reach * 0.8f);
             EXPECT_LT(farthest, reach * 1.25f + 0.3f);
