@@ -126,10 +126,11 @@ public:
     // How a hit is credited to the damage total of the tower that dealt it; the tower code sets it.
     static inline void (*CreditTowerDamage)(Tower& tower, float dealt) = nullptr;
     // How the strike bonus of a killed unit (StrikeBonusName) reaches the strike manager; the
-    // strike code sets it. It raises the manager's WeaponBonusCount and, with isReplay (the
-    // player's log replay is on), gives the strike at once (CreateStrike), else leaves the
-    // strike's pick-up at the point (CreateStrikeBonus). The unit empties the name first and
-    // plays the bonus sound itself in a replay.
+    // strike code sets it once, reaching the level's manager through Managers::engineStrike (it
+    // outlives every scene, so it keeps no manager of its own). It raises the manager's
+    // WeaponBonusCount and, with isReplay (the player's log replay is on), gives the strike at
+    // once (CreateStrike), else leaves the strike's pick-up at the point (CreateStrikeBonus).
+    // The unit empties the name first and plays the bonus sound itself in a replay.
     static inline std::function<void(const std::string& strikeName, Vec2 point, bool isReplay)> DropStrikeBonus;
 
     // ---- IUnitBase ----
