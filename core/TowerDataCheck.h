@@ -22,8 +22,7 @@ public:
     static const std::vector<std::string>* KindValues(const std::string& kind);
     // Whether a kind can be built from its row; false with the reason when not: a value it reads
     // is missing or does not read, a time or radius is below 0 (an upgrade time of 0), or the
-    // armour-destruction force, the burning power or the frozen speed factor is below 0 (hits
-    // or burning would heal, a freeze would walk enemies backwards).
+    // armour-destruction force is below 0 (it would turn hits into healing).
     static bool CheckRow(const TowerData& data, std::string& error);
     // Takes every kind whose row fails the check out of the map, each with one logged error;
     // logs a warning for a kind whose placing price differs from the built-in one (its sale
