@@ -20,7 +20,8 @@ void AnimateColorImage::FadeTo(Color imageTarget, Color labelTarget) {
 
 Routine AnimateColorImage::AnimateButton() {
     while (true) {
-        if (!isEnable) {
+        // Either the flag or disabling the component rests the pulse (the shop does both).
+        if (!isEnable || !enabled()) {
             co_await Wait::Frame();
             continue;
         }

@@ -13,7 +13,7 @@ public:
     Ref<Text> label;
     // The normal colours and the pulse colours (red, green and blue only: alpha stays).
     Color imgColor, labelColor, imgFadeColor, labelFadeColor;
-    // The pulse runs while this is set; the shop clears it.
+    // The pulse runs while this is set and the component is enabled; the shop clears both.
     bool isEnable = false;
     // Seconds of game time for each half of a pulse.
     static inline float timeOut = 0.3f;

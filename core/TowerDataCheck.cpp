@@ -22,10 +22,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-// Values that are times or sizes: below 0 they run a tower backwards.
-constexpr const char* kNotNegative[] = {"FireRadius",     "FireRadiusInside", "HellFireReload",
-                                        "HellFireTime",   "baseRadius",       "FireReload",
-                                        "ArmorDestructionForce"};
+// Values that are times or sizes (below 0 they run a tower backwards) and the forces a hit
+// carries: a negative armour force turns hits into healing, a negative burning power heals a
+// burning enemy every step, and a negative frozen speed factor walks a frozen enemy backwards.
+constexpr const char* kNotNegative[] = {"FireRadius",   "FireRadiusInside", "HellFireReload",
+                                        "HellFireTime", "baseRadius",       "FireReload",
+                                        "ArmorDestructionForce", "BurningPower", "FrozenVelosityCoeff"};
 
 }  // namespace
 

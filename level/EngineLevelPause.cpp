@@ -17,6 +17,7 @@
 #include "engine/ui/Toggle.h"
 #include "level/DisplayControls.h"
 #include "level/EngineLevel.h"
+#include "towers/EngineTower.h"
 
 using namespace DisplayControls;
 
@@ -80,8 +81,11 @@ void EngineLevel::ButtonClick_PAUSE() {
     if (isPause) StopTime(*this, wasRunning);
     else if (isTimeRunning()) ResumeTime(*this);
 
-    // The footprint circles listen while there are towers (or fireballs) on the map.
-    BroadcastHeard(GameEventDefine::TOWER_BASE_RADIUS, isPause);
+    // The footprint circles follow the pause only while the registry holds towers (or fireballs);
+    // a tower still being dragged into place keeps its own circle.
+    EngineTower* towers = Managers::engineTower.Get();
+    if (towers && !towers->Dictionary_RuntimeTower.empty())
+        BroadcastHeard(GameEventDefine::TOWER_BASE_RADIUS, isPause);
 
     EngineShop* shop = Managers::engineShop.Get();
     if (!(shop && shop->isShop && isPause)) {

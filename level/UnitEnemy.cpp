@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
+#include "core/EngineAudio.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -143,7 +144,9 @@ void UnitEnemy::FixedUpdate() {
         if (FrozenTime > 0) {
             FrozenTime -= dt;
             VelosityCoeff = Mathf::Lerp(VelosityCoeff, FrozenVelosityCoeff, 5 * dt);
-        } else if (VelosityCoeff < 1) {
+        } else if (VelosityCoeff != 1) {
+            // Back toward full speed from either side: a freeze factor above 1 must not leave
+            // the enemy racing for the rest of its life.
             VelosityCoeff = Mathf::Lerp(VelosityCoeff, 1, 5 * dt);
         }
     }
@@ -171,9 +174,23 @@ void UnitEnemy::AddDamage(Tower* tower, float damage, float armor_destruction_fo
 void UnitEnemy::DestroyUnitEnemy(bool isDestroyUnitEnemy) {
     if (_status == UnitStatus::Finish) return;
     _status = UnitStatus::Finish;
-    if (!engineLevel) return;
-    engineLevel->EnemyRemove(this, isDestroyUnitEnemy);
-    if (!isDestroyUnitEnemy) engineLevel->SubHealth(Mathf::CeilToInt(PlayerDamage));
+    if (engineLevel) {
+        engineLevel->EnemyRemove(this, isDestroyUnitEnemy);
+        if (!isDestroyUnitEnemy) engineLevel->SubHealth(Mathf::CeilToInt(PlayerDamage));
+    }
+    if (isDestroyUnitEnemy) DropStrikeBonusOnKill();
+}
+
+void UnitEnemy::DropStrikeBonusOnKill() {
+    if (StrikeBonusName.empty()) return;
+    // Emptied before the hand-over, so that the bonus is dropped once even if the strike code fails.
+    std::string strikeName = std::move(StrikeBonusName);
+    StrikeBonusName.clear();
+    DataManager* data = Managers::dataManager.Get();
+    const bool isReplay = data && data->UserData.GameLogReplay && data->UserData.GameReplay;
+    if (DropStrikeBonus) DropStrikeBonus(strikeName, transform().position(), isReplay);
+    if (isReplay)
+        if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playButtonBonus();
 }
 
 bool UnitEnemy::isValidTarget(UnitEnemy* targetEnemyItem) const {

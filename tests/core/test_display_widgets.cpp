@@ -160,6 +160,25 @@ TEST_F(WidgetTest, TheShopButtonPulsesUntilTheShopWasOpenedOnce) {
     }
 }
 
+TEST_F(WidgetTest, DisablingTheShopButtonsPulseAloneRestsItAndEnablingResumesIt) {
+    GameObject* object = GameObject::Create("ButtonShop");
+    UiImage* image = object->AddComponent<UiImage>();
+    auto* pulse = object->AddComponent<AnimateColorImage>();
+    pulse->img = image;
+    pulse->imgColor = Color(1, 1, 1, 1);
+    pulse->imgFadeColor = Color(1, 0, 0, 1);
+    pulse->isEnable = true;
+    world.Step(0.02);
+    pulse->SetEnabled(false);  // the flag stays set
+    world.StepFrames(40, 0.02);
+    EXPECT_NEAR(image->fadeColor().g, 1, 0.01) << "no pulse while the component is disabled";
+    pulse->SetEnabled(true);
+    world.StepFrames(16, 0.02);
+    EXPECT_NEAR(image->fadeColor().g, 0, 0.1) << "pulsing again";
+    GameObject::Destroy(object);
+    world.Step(0.02);
+}
+
 TEST_F(WidgetTest, TheDepthPanelMovesOnlyWhenItsStateChanges) {
     GameObject* object = GameObject::Create("Settings");
     CanvasGroup* group = object->AddComponent<CanvasGroup>();
