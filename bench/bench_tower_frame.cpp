@@ -122,6 +122,8 @@ struct FrameField {
             unit->VirtualPosition = at;
             unit->HealthFull = unit->HealthCurrent = 1e30f;
             unit->PositionPath = Random::Range(0.01f, 1.f);
+            // An air enemy is on an air road, or the kinds that aim at the air first drop it.
+            unit->PathLevelType = air ? PATH_TYPE::AIR : PATH_TYPE::GROUND;
             (air ? level->TargetListAir : level->TargetListGround).push_back(unit);
         }
         if (device) system = std::make_unique<RenderSystem>(world, *device);
@@ -156,6 +158,14 @@ void BM_TowerFieldFrame(benchmark::State& state) {
     for (Tower* t : field.towers) firing += t->CountOfTowerFire > 0;
     state.counters["firing towers"] = firing;
     state.counters["shells in flight"] = field.ShellsInFlight();
+    state.counters["pooled shells"] = static_cast<double>(field.level->WeaponMisslePool.size() +
+                                                          field.level->WeaponMortalPool.size() +
+                                                          field.level->WeaponTornadoPool.size());
+    for (int k = 0; k < 8; ++k) {
+        int shots = 0;
+        for (size_t i = static_cast<size_t>(k); i < field.towers.size(); i += 8) shots += field.towers[i]->CountOfTowerFire;
+        state.counters[std::string("shots ") + kKinds[k]] = shots;
+    }
     state.counters["drawn"] = field.system->lastStats().drawn;
     state.counters["batches"] = field.system->lastStats().batches;
 }
