@@ -416,6 +416,9 @@ void Tower::DumpState(nlohmann::json& fields) const {
     fields["typeSearchTarget"] = static_cast<int>(typeSearchTarget);
     fields["reloadCount"] = reloadCount;
     fields["CountOfTowerFire"] = CountOfTowerFire;
+    nlohmann::json priorities = nlohmann::json::array();
+    for (SEARCH_TARGET_PRIMARY kind : SearchTargetTypeList) priorities.push_back(static_cast<int>(kind));
+    fields["SearchTargetTypeList"] = priorities;
     fields["DamageLog"] = _DamageLog;
     UnitEnemy* target = TargetUnitEnemy.Get();
     fields["target"] = target ? target->UniqueName() : "";

@@ -32,7 +32,8 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         size_t roads;
     };
     const std::vector<Case> cases = {Case{"Level 01", 80, 1}, Case{"Level 08", 85, 3}, Case{"Level 04", 120, 3},
-                                     Case{"Level 09", 100, 3}, Case{"Level 21", 110, 3}};
+                                     Case{"Level 09", 100, 3}, Case{"Level 21", 110, 3},
+                                     Case{"Level 06", 100, 2}};
     std::vector<std::string> tested;
     for (const Case& c : cases) tested.push_back(c.level);
     std::sort(tested.begin(), tested.end());

@@ -1,0 +1,194 @@
+// One whole frame of a crowded level: 200 towers of all eight kinds against 2,000 enemies with
+// their shells, flames, frost, arcs and tornadoes in flight. Each frame is the fixed steps one
+// 60 Hz frame holds (one step of 0.02 s, the simulation's step) and the drawing of the world,
+// offscreen at 1280 x 720, by the engine's renderer system. Target: under 8 ms on one core.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "core/DataManager.h"
+#include "core/EngineAudio.h"
+#include "core/Managers.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+#include "engine/Templates.h"
+#include "engine/World.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/RenderSystem.h"
+#include "engine/scene/SpriteRenderer.h"
+#include "engine/scene/Sprites.h"
+#include "level/DataLevel.h"
+#include "level/EnemySprites.h"
+#include "level/EnemyTemplates.h"
+#include "level/EngineLevel.h"
+#include "level/UnitEnemy.h"
+#include "towers/EngineTower.h"
+#include "towers/Tower.h"
+#include "towers/TowerTemplates.h"
+#include "towers/Weapon.h"
+
+namespace {
+
+constexpr int Width = 1280, Height = 720;
+
+class BenchLevel : public EngineLevel {
+public:
+    void MarkStarted() { status_ = ManagerStatus::Started; }
+};
+
+const char* const kKinds[] = {"TOWER_MACHINE_GUN", "TOWER_NITROGEN",     "TOWER_LAZER",    "TOWER_ROCKET_LAUNCHER",
+                              "TOWER_LIGHTNING",   "TOWER_FLAMETHROWER", "TOWER_HOWITZER", "TOWER_TORNADO"};
+const char* const kEnemyLooks[] = {"enemy_car_1", "enemy_car_2", "enemy_car_3"};
+
+// A field of towers on a 20 x 10 grid, 4 units apart, the kinds taking turns, under a camera
+// that sees all of it, and drawn enemies over the same field that nothing kills (ground ones
+// and, one in four, air ones); the field has fired for a while, so shells fly and lie in pools.
+struct FrameField {
+    SettingsStore::ScopedCurrent store;
+    World world;
+    WorldScope scope{world};
+    std::unique_ptr<RenderDevice> device;
+    std::unique_ptr<RenderSystem> system;
+    BenchLevel* level = nullptr;
+    std::vector<Tower*> towers;
+
+    // drawThreads: the rasteriser's threads, 0 for one a core.
+    FrameField(int towerCount, int enemyCount, int drawThreads = 1)
+        : device(std::make_unique<SoftwareRenderDevice>(Width, Height, drawThreads)) {
+        Log::SetQuiet(true);
+        RegisterEnemyTemplates();
+        RegisterTowerKinds();
+        EnemySprites::Register(Sprites::Library());
+        Random::InitState(5);
+        world.BeginBuild();
+        auto* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
+        camera->orthographicSize = 22.5f;
+        auto* data = GameObject::Create("DataLevel")->AddComponent<DataLevel>();
+        level = GameObject::Create("EngineLevel")->AddComponent<BenchLevel>();
+        auto* dm = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        auto* manager = GameObject::Create("EngineTower")->AddComponent<EngineTower>();
+        auto* audio = GameObject::Create("EngineAudio")->AddComponent<EngineAudio>();
+        world.EndBuild();
+        dm->SetEnabled(false);
+        Managers::dataLevel = data;
+        Managers::engineLevel = level;
+        Managers::dataManager = dm;
+        Managers::engineTower = manager;
+        Managers::engineAudio = audio;
+        std::ifstream in(std::string(TD_DATA_DIR) + "/tables/TowerData.xml", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        dm->Dictionary_TowerData = DataManager::GetDoubleDictionaryFromXml(text.str(), "TowerData.xml");
+        manager->Startup();
+        level->MarkStarted();
+        level->SetMoney(1000000);
+        level->isFirstWave = false;
+        for (UNIT_TYPE kind : {UNIT_TYPE::WEAPON, UNIT_TYPE::TOWER}) {
+            level->Dictionary_SoundExplosionCount[kind] = 0;
+            level->Dictionary_SoundExplosionCountMax[kind] = kind == UNIT_TYPE::TOWER ? 25 : 5;
+        }
+        Managers::isGameWork();
+        for (int i = 0; i < towerCount; ++i) {
+            Vec2 at{-38.f + 4.f * static_cast<float>(i % 20), -18.f + 4.f * static_cast<float>(i / 20)};
+            const char* kind = kKinds[i % 8];
+            GameObject* object = Templates::Instantiate(kind, at);
+            auto* tower = object->GetComponent<Tower>();
+            tower->UnitName = kind;
+            tower->Init();
+            manager->TowerCreateHandler(tower, false);
+            towers.push_back(tower);
+        }
+        for (int i = 0; i < enemyCount; ++i) {
+            Vec2 at{Random::Range(-40.f, 40.f), Random::Range(-20.f, 20.f)};
+            const bool air = i % 4 == 3;
+            GameObject* object = GameObject::Create("Enemy");
+            object->transform().SetPositionAndAngle(at, Random::Range(0.f, 360.f));
+            auto* look = object->AddComponent<SpriteRenderer>();
+            look->SetSprite(Sprites::Get(kEnemyLooks[i % 3]));
+            look->SetSortingLayerName(air ? SortingLayers::Air : SortingLayers::Ground);
+            auto* unit = object->AddComponent<UnitEnemy>();
+            unit->SetEnabled(false);
+            unit->SetStatus(UnitStatus::Working);
+            unit->_UniqueName = "Enemy " + std::to_string(i);
+            unit->VirtualPosition = at;
+            unit->HealthFull = unit->HealthCurrent = 1e30f;
+            unit->PositionPath = Random::Range(0.01f, 1.f);
+            // An air enemy is on an air road, or the kinds that aim at the air first drop it.
+            unit->PathLevelType = air ? PATH_TYPE::AIR : PATH_TYPE::GROUND;
+            (air ? level->TargetListAir : level->TargetListGround).push_back(unit);
+        }
+        if (device) system = std::make_unique<RenderSystem>(world, *device);
+        // The constructions finish (up to 5 s), then 10 s of fire fill the air and the pools.
+        world.StepFrames(750, 0.02);
+    }
+    ~FrameField() {
+        Managers::isGameWork_cached = false;
+        Log::SetQuiet(false);
+    }
+
+    int ShellsInFlight() const {
+        int n = 0;
+        for (GameObject* o : world.FindAllWithTag("Untagged"))
+            if (auto* w = o->GetComponent<Weapon>(); w && w->status() == UnitStatus::Working) ++n;
+        return n;
+    }
+};
+
+// Argument: the rasteriser's threads (1: the one-core case of the target; 0: one a core).
+void BM_TowerFieldFrame(benchmark::State& state) {
+    FrameField field(200, 2000, static_cast<int>(state.range(0)));
+    if (!field.system) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    for (auto _ : state) {
+        field.world.Step(0.02);
+        field.system->DrawFrame();
+    }
+    int firing = 0;
+    for (Tower* t : field.towers) firing += t->CountOfTowerFire > 0;
+    state.counters["firing towers"] = firing;
+    state.counters["shells in flight"] = field.ShellsInFlight();
+    state.counters["pooled shells"] = static_cast<double>(field.level->WeaponMisslePool.size() +
+                                                          field.level->WeaponMortalPool.size() +
+                                                          field.level->WeaponTornadoPool.size());
+    for (int k = 0; k < 8; ++k) {
+        int shots = 0;
+        for (size_t i = static_cast<size_t>(k); i < field.towers.size(); i += 8) shots += field.towers[i]->CountOfTowerFire;
+        state.counters[std::string("shots ") + kKinds[k]] = shots;
+    }
+    state.counters["drawn"] = field.system->lastStats().drawn;
+    state.counters["batches"] = field.system->lastStats().batches;
+}
+BENCHMARK(BM_TowerFieldFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame's two halves apart: the fixed step alone, and the drawing alone.
+void BM_TowerFieldStepOnly(benchmark::State& state) {
+    FrameField field(200, 2000);
+    for (auto _ : state) field.world.Step(0.02);
+}
+BENCHMARK(BM_TowerFieldStepOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TowerFieldDrawOnly(benchmark::State& state) {
+    FrameField field(200, 2000);
+    if (!field.system) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    field.system->DrawFrame();
+    // TD_BENCH_FRAME_PNG=FILE keeps a picture of the field, to see what is drawn.
+    if (const char* path = std::getenv("TD_BENCH_FRAME_PNG")) field.device->SaveLastFramePng(path);
+    for (auto _ : state) field.system->DrawFrame();
+}
+BENCHMARK(BM_TowerFieldDrawOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
