@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/DataManager.h"
 #include "core/DictionaryDocument.h"
@@ -182,7 +183,7 @@ TEST(Level01TowersWin, TheTowersAreBoughtUpgradedSetFiredSoldAndWinTheLevelAtMed
         EXPECT_NEAR(f["VirtualPosition"][1].get<float>(), b.y, 1e-3f);
     }
 
-    // Just before the upgrade the kills of wave 1 have paid 21; the mode and the upgrade follow.
+    // Just before the upgrade the kills of wave 1 have paid for it; the mode and the upgrade follow.
     LevelState before = Read(runTo(1830).dump);
     LevelState upgrading = Read(runTo(1850).dump);
     ASSERT_EQ(upgrading.towers.count("TOWER_MACHINE_GUN1"), 1u);
@@ -270,46 +271,70 @@ TEST(Level01TowersWin, TheSameScriptAndSeedReplayToTheSameEndState) {
     EXPECT_EQ(a.dump["scene"], "RateScene");
 }
 
-// Not run yet: with the game log on, the level pauses itself each time the last living enemy of
-// a wave is gone (the developer's log stops there to be read), so the logged play needs a script
-// that resumes after each such pause; the showcase script does not, and stops paused after wave 1.
-TEST(Level01TowersWin, DISABLED_TheActionLogOfThePlayReplaysToTheSameTowersAndMoney) {
+// With the game log on the level pauses itself whenever the last living enemy is gone (the
+// developer reads the log there), so the logged play is the showcase script with a press of the
+// pause button (1244, 30) ten frames after each of those pauses, at the frames the seeded run
+// gives. The replay is played by the player's part the log does not hold: the first wave's call
+// (a log replays only once the level runs), the speed button and the same resumes; with the game
+// log still on, it pauses where the logged play paused if it plays the same.
+TEST(Level01TowersWin, TheActionLogOfThePlayReplaysToTheSameTowersAndMoney) {
     TempDir dir;
-    // The play with the game log on, stopped mid-level with all the tower actions done.
+    const std::vector<long> resumes = {1928, 3849, 5335, 6465, 8256, 9438, 13415};
+    // Late in the level, every tower action done and the level running.
     constexpr long kCompare = 10000;
+    auto resume = [](long frame) {
+        return R"({"frame": )" + std::to_string(frame) + R"(, "type": "click", "x": 1244, "y": 30, "device": "touch"})";
+    };
+
+    // The logged play: the showcase script's lines and the resumes, in frame order.
+    std::map<long, std::vector<std::string>> lines;
+    {
+        std::ifstream in(kScript);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] == '{') lines[nlohmann::json::parse(line)["frame"].get<long>()].push_back(line);
+    }
+    for (long frame : resumes) lines[frame].push_back(resume(frame));
+    const auto loggedScript = dir / "logged.jsonl";
+    {
+        std::ofstream out(loggedScript);
+        for (const auto& [frame, group] : lines)
+            for (const std::string& line : group) out << line << '\n';
+    }
     MakeProfile(dir / "log", ChooseMediumWithTheGameLog);
-    Played logged = Play(kScript, kCompare, dir / "log", dir / "log.json");
+    Played logged = Play(loggedScript.string(), kCompare, dir / "log", dir / "log.json");
     ASSERT_EQ(logged.run.exitCode, 0) << logged.run.output;
     const LevelState played = Read(logged.dump);
-    ASSERT_EQ(played.towers.size(), 4u) << played.registry.dump();
+    ASSERT_EQ(played.registry, nlohmann::json({"TOWER_MACHINE_GUN1", "TOWER_LAZER3", "TOWER_LAZER4", "TOWER_LAZER5"}))
+        << "the logged play did all the showcase's tower actions";
+    EXPECT_EQ(played.towers.at("TOWER_MACHINE_GUN1")["UpgradeStage"], 1);
 
-    // Each call of a wave stores the log of the play so far under the wave before it; the latest
-    // holds every action of the run.
+    // Each call of a wave stores the log of the play so far under the wave before it (the first
+    // stored for a wave is kept); the latest holds every action of the run.
     std::string log;
     int latest = 0;
     {
         SettingsStore store(dir / "log" / "settings.db");
         for (int wave = 1; wave <= 10; ++wave) {
-            const std::string key = "Log Level 01 medium Wave " + std::string(wave < 10 ? "00" : "0") +
-                                    std::to_string(wave) + ".txt";
+            const std::string key =
+                "Log Level 01 medium Wave " + std::string(wave < 10 ? "00" : "0") + std::to_string(wave) + ".txt";
             if (!store.HasKey(key)) continue;
             latest = wave;
             log = store.GetString(key);
         }
     }
     ASSERT_GE(latest, 6) << logged.run.output;
-    for (const char* action : {"\"build\",\"TOWER_MACHINE_GUN\"", "\"build\",\"TOWER_LAZER\"", "\"upgrade\"",
-                               "\"set nearesttower\"", "\"hellfire\"", "\"sale\"", "\"wave\""}) {
+    for (const char* action : {R"("build","TOWER_MACHINE_GUN")", R"("build","TOWER_LAZER")",
+                               R"("set nearesttower","TOWER_MACHINE_GUN")", R"("upgrade","TOWER_MACHINE_GUN")",
+                               R"("hellfire","TOWER_MACHINE_GUN")", R"("sale","TOWER_MACHINE_GUN")", R"("wave")"}) {
         SCOPED_TRACE(action);
         EXPECT_NE(log.find(action), std::string::npos) << log;
     }
 
-    // The replay: a fresh profile with the developer's replay switched on, the log put where a
-    // start of the level (no saved wave continued, so wave 0) looks for it, and a script with only
-    // what the log does not hold (the speed button). The level replays every logged action at its
-    // logged step.
+    // The replay: a fresh profile with the developer's replay on, the log put where a start of the
+    // level (no saved wave continued: wave 0) looks for it.
     MakeProfile(dir / "replay", [](UserDataList& player) {
         player.SelectedDifficulty = "medium";
+        player.GameLog = true;
         player.GameLogReplay = true;
         player.GameReplay = true;
     });
@@ -320,12 +345,17 @@ TEST(Level01TowersWin, DISABLED_TheActionLogOfThePlayReplaysToTheSameTowersAndMo
         store.SetString(key + ".hmeta", DataManager::GenerateHashString(log));
         ASSERT_TRUE(store.Save());
     }
-    const auto script = dir / "speed.jsonl";
-    std::ofstream(script) << R"({"frame": 4500, "type": "click", "x": 1128, "y": 30, "device": "touch"})" << '\n';
-    Played replayed = Play(script.string(), kCompare, dir / "replay", dir / "replay.json");
+    const auto replayScript = dir / "replay.jsonl";
+    {
+        std::ofstream out(replayScript);
+        out << R"({"frame": 90, "type": "click", "x": 1208, "y": 648, "device": "touch"})" << '\n'
+            << R"({"frame": 4500, "type": "click", "x": 1128, "y": 30, "device": "touch"})" << '\n';
+        for (long frame : resumes) out << resume(frame) << '\n';
+    }
+    Played replayed = Play(replayScript.string(), kCompare, dir / "replay", dir / "replay.json");
     ASSERT_EQ(replayed.run.exitCode, 0) << replayed.run.output;
     const LevelState again = Read(replayed.dump);
-    EXPECT_EQ(TowersAndMoney(again), TowersAndMoney(played));
+    EXPECT_EQ(TowersAndMoney(again).dump(1), TowersAndMoney(played).dump(1));
     EXPECT_EQ(again.wave, played.wave);
     EXPECT_EQ(again.health, played.health);
 }
