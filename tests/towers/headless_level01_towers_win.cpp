@@ -232,6 +232,18 @@ TEST(Level01TowersWin, TheTowersAreBoughtUpgradedSetFiredSoldAndWinTheLevelAtMed
     EXPECT_GE(late.wave, 8);
     EXPECT_EQ(late.health, 20);
 
+    // The victory shown over the level, its towers still standing, before the level is left.
+    Played shown = runTo(13700, dir / "victory.png");
+    EXPECT_TRUE(WrittenPng(dir / "victory.png"));
+    ASSERT_EQ(shown.dump["scene"], "Level 01");
+    const LevelState won = Read(shown.dump);
+    EXPECT_EQ(won.wave, 11) << "one more than the waves";
+    EXPECT_EQ(won.towers.size(), 4u);
+    std::string banner;
+    for (const auto& control : shown.dump["ui"])
+        if (control.value("path", "") == "Canvas/label_Info_Wave") banner = control.value("text", "");
+    EXPECT_EQ(banner.rfind("Victory! Score:", 0), 0u) << banner;
+
     // The end: won without losing health, gold, and left for the rate scene.
     Played end = runTo(kEndFrame, dir / "end.png");
     EXPECT_TRUE(WrittenPng(dir / "end.png"));
@@ -252,6 +264,8 @@ TEST(Level01TowersWin, TheTowersAreBoughtUpgradedSetFiredSoldAndWinTheLevelAtMed
     EXPECT_TRUE(v["recorded"].get<bool>());
     EXPECT_EQ(v["record"]["achivements"], "1") << "the flawless mark";
     EXPECT_EQ(v["record"]["score"], std::to_string(v["scores"].get<int>()));
+    EXPECT_NE(banner.find(v["highScore"].get<std::string>().substr(15)), std::string::npos)
+        << "the banner showed the recorded score: " << v["highScore"];
     EXPECT_GT(v["scores"].get<int>(), 30000) << "the kills' scores and the end bonuses";
     EXPECT_EQ(v["nextLevel"], nlohmann::json::parse(R"({"name": "Level 08", "Status": "open"})"));
 }
