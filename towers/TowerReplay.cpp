@@ -33,20 +33,6 @@ std::string PointFault(Vec2 point) {
     return "";
 }
 
-struct ModeCommand {
-    const char* command;
-    SEARCH_TARGET_TYPE mode;
-};
-constexpr ModeCommand kModeCommands[] = {
-    {"set optimal", SEARCH_TARGET_TYPE::OPTIMAL},   {"set nearesttower", SEARCH_TARGET_TYPE::NEAREST_TOWER},
-    {"set nearestpath", SEARCH_TARGET_TYPE::NEAREST_PATH}, {"set strong", SEARCH_TARGET_TYPE::STRONG},
-    {"set weak", SEARCH_TARGET_TYPE::WEAK},
-};
-
-void Voice(const std::string EngineAudio::*clip) {
-    if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playVoice(audio->*clip);
-}
-
 }  // namespace
 
 void TowerReplay::Build(const std::string& kind, Vec2 point) {
@@ -131,42 +117,22 @@ void TowerReplay::TowerCommand(const std::string& command, const std::string& ki
 }
 
 bool TowerReplay::RunPanelCommand(EngineTower& manager, const std::string& command, int slot) {
-    Tower* tower = manager.selectedTower.Get();
-    for (const ModeCommand& mode : kModeCommands)
-        if (command == mode.command) {
-            if (tower) {
-                tower->typeSearchTarget = mode.mode;
-                tower->ResetTarget();
-            }
+    // The panel's own handlers, so a replayed action meets the same checks and charges as the
+    // player's; they log nothing while the replay runs.
+    using Handler = void (EngineTower::*)();
+    static const std::pair<const char*, Handler> handlers[] = {
+        {"set optimal", &EngineTower::ButtonClick_Optimal},     {"set nearesttower", &EngineTower::ButtonClick_NearestTower},
+        {"set nearestpath", &EngineTower::ButtonClick_NearestPath}, {"set strong", &EngineTower::ButtonClick_Strong},
+        {"set weak", &EngineTower::ButtonClick_Weak},           {"hellfire", &EngineTower::ButtonClick_HellFire},
+        {"upgrade", &EngineTower::ButtonClick_Upgrade},         {"sale", &EngineTower::ButtonClick_Sale},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (command == name) {
+            (manager.*handler)();
             return true;
         }
     if (command == "set priority") {
-        if (tower) {
-            tower->NextTargetTypePriority(slot);
-            tower->ResetTarget();
-        }
-        return true;
-    }
-    if (command == "hellfire") {
-        manager.ButtonClick_HellFire();
-        return true;
-    }
-    if (command == "upgrade") {
-        EngineLevel* level = Managers::engineLevel.Get();
-        if (!tower || !level || tower->UpgradeStage >= tower->MaximumUpgradeStage ||
-            tower->status() != UnitStatus::Working || tower->StatusHellFire == HELLFIRE_STATUS::FIRE)
-            return true;
-        const int price = tower->GetPriceUpgrade();
-        if (level->GetMoney() < price) return true;
-        Voice(&EngineAudio::VOICE_UPDATE);
-        level->AddMoney(-price);
-        tower->SetUpgradeTower();
-        return true;
-    }
-    if (command == "sale") {
-        if (!tower || tower->status() != UnitStatus::Working) return true;
-        Voice(&EngineAudio::VOICE_SALE);
-        tower->sellTower();
+        manager.ButtonClick_TowerChangePriorityTargetType(slot);
         return true;
     }
     return false;

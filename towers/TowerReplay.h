@@ -24,8 +24,7 @@ public:
     // tower selected, the command carried out and the selection given back. Towers to be sold
     // are sold after the walk.
     static void TowerCommand(const std::string& command, const std::string& kind, Vec2 point, int slot);
-    // The tower panel's handler of a command on the manager's selected tower: the same
-    // conditions, charge, voice and tower operations, without the panel (a replay neither fills
-    // nor opens it). False when the command is none of the tower commands.
+    // Runs a command on the manager's selected tower through the tower panel's own handler.
+    // False when the command is none of the tower commands.
     static bool RunPanelCommand(EngineTower& manager, const std::string& command, int slot);
 };
