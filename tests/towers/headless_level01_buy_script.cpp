@@ -20,7 +20,7 @@ const nlohmann::json* Find(const nlohmann::json& dump, const std::string& name, 
 void PlayTheScript(bool window) {
     TempDir profile;
     auto dumpFile = profile.Path() / "dump.json";
-    GameRun run = RunGame(std::string(window ? "" : "--headless ") + "--scene \"Level 01\" --input \"" + kScript +
+    GameRun run = RunGame(std::string(window ? "" : "--headless ") + "--seed 7 --scene \"Level 01\" --input \"" + kScript +
                           "\" --frames 220 --dump \"" + dumpFile.string() + "\" --profile \"" +
                           profile.Path().string() + "\"");
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -22,7 +22,7 @@ struct PanelState {
 
 PanelState RunTo(const TempDir& dir, int frames) {
     const std::string tag = std::to_string(frames);
-    GameRun run = RunGame("--headless --scene \"Level 01\" --input \"" + kScript + "\" --frames " + tag + " --dump \"" +
+    GameRun run = RunGame("--headless --seed 7 --scene \"Level 01\" --input \"" + kScript + "\" --frames " + tag + " --dump \"" +
                           (dir / (tag + ".json")).string() + "\" --profile \"" + (dir / ("profile" + tag)).string() + "\"");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json dump = ReadJsonFile(dir / (tag + ".json"));
