@@ -1,5 +1,5 @@
 // Pictures of the flame-thrower and the nitrogen tower spraying enemies, drawn by the offscreen
-// device and saved in the build folder ("flame_tower_firing.png", "nitrogen_tower_firing.png"):
+// device and saved in the build folder's screenshots/ ("flame_tower_firing.png", "nitrogen_tower_firing.png"):
 // the stream shows between the nozzle and the target in its own colours.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "FlameFixture.h"
 #include "TowerPictures.h"
+#include "engine/Paths.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/scene/SpriteRenderer.h"
@@ -50,7 +51,9 @@ TEST_F(FlamePicture, EachTowerSpraysItsTargetOnThePicture) {
         ASSERT_GT(tower->CountOfTowerFire, 0);
         system.DrawFrame();
         const Image frame = device->ReadLastFrame();
-        std::filesystem::path file = std::filesystem::current_path() / shot.file;
+        const std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / shot.file;
         EXPECT_TRUE(frame.SavePng(file.string())) << file;
 
         // Along the middle of the way from the tower to its target the stream's colour shows.
