@@ -49,6 +49,31 @@ const char* const kKinds[] = {"TOWER_MACHINE_GUN", "TOWER_NITROGEN",     "TOWER_
                               "TOWER_LIGHTNING",   "TOWER_FLAMETHROWER", "TOWER_HOWITZER", "TOWER_TORNADO"};
 const char* const kEnemyLooks[] = {"enemy_car_1", "enemy_car_2", "enemy_car_3"};
 
+// Takes the frame's triangles as a graphics card would and fills no pixel: what a frame costs
+// the processor where the pixels are drawn elsewhere (a window with a hardware renderer).
+class SubmitOnlyDevice : public RenderDevice {
+public:
+    bool IsWindow() const override { return false; }
+    int OutputWidth() const override { return Width; }
+    int OutputHeight() const override { return Height; }
+    std::string RendererName() const override { return "submit only"; }
+    void BeginFrame(Color) override { current = {}; }
+    void DrawTriangles(const Texture*, std::span<const Vertex> vertices, std::span<const int> indices,
+                       BlendMode) override {
+        ++current.drawCalls;
+        current.triangles += static_cast<int>((indices.empty() ? vertices.size() : indices.size()) / 3);
+    }
+    void PushClip(Rect) override {}
+    void PopClip() override {}
+    void EndFrame() override { last = current; }
+    FrameStats LastFrameStats() const override { return last; }
+    void SetCaptureFrames(bool) override {}
+    Image ReadLastFrame() override { return {}; }
+
+private:
+    FrameStats current, last;
+};
+
 // A field of towers on a 20 x 10 grid, 4 units apart, the kinds taking turns, under a camera
 // that sees all of it, and drawn enemies over the same field that nothing kills (ground ones
 // and, one in four, air ones); the field has fired for a while, so shells fly and lie in pools.
@@ -61,9 +86,10 @@ struct FrameField {
     BenchLevel* level = nullptr;
     std::vector<Tower*> towers;
 
-    // drawThreads: the rasteriser's threads, 0 for one a core.
+    // drawThreads: the rasteriser's threads, 0 for one a core, -1 for no rasteriser at all.
     FrameField(int towerCount, int enemyCount, int drawThreads = 1)
-        : device(std::make_unique<SoftwareRenderDevice>(Width, Height, drawThreads)) {
+        : device(drawThreads < 0 ? std::unique_ptr<RenderDevice>(std::make_unique<SubmitOnlyDevice>())
+                                 : std::make_unique<SoftwareRenderDevice>(Width, Height, drawThreads)) {
         Log::SetQuiet(true);
         RegisterEnemyTemplates();
         RegisterTowerKinds();
@@ -169,7 +195,8 @@ void BM_TowerFieldFrame(benchmark::State& state) {
     state.counters["drawn"] = field.system->lastStats().drawn;
     state.counters["batches"] = field.system->lastStats().batches;
 }
-BENCHMARK(BM_TowerFieldFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arg: the rasteriser threads (1, 0 for one a core), or -1 for the processor's share alone.
+BENCHMARK(BM_TowerFieldFrame)->Arg(1)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The frame's two halves apart: the fixed step alone, and the drawing alone.
 void BM_TowerFieldStepOnly(benchmark::State& state) {
