@@ -5,19 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
-#include "core/DataManager.h"
-#include "core/EngineAudio.h"
+#include "TowerBenchField.h"
+
 #include "core/Managers.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/SettingsStore.h"
-#include "engine/Templates.h"
 #include "engine/World.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SoftwareRenderDevice.h"
@@ -26,24 +21,16 @@
 #include "engine/scene/RenderSystem.h"
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/scene/Sprites.h"
-#include "level/DataLevel.h"
 #include "level/EnemySprites.h"
-#include "level/EnemyTemplates.h"
 #include "level/EngineLevel.h"
 #include "level/UnitEnemy.h"
 #include "towers/EngineTower.h"
 #include "towers/Tower.h"
-#include "towers/TowerTemplates.h"
 #include "towers/Weapon.h"
 
 namespace {
 
 constexpr int Width = 1280, Height = 720;
-
-class BenchLevel : public EngineLevel {
-public:
-    void MarkStarted() { status_ = ManagerStatus::Started; }
-};
 
 const char* const kKinds[] = {"TOWER_MACHINE_GUN", "TOWER_NITROGEN",     "TOWER_LAZER",    "TOWER_ROCKET_LAUNCHER",
                               "TOWER_LIGHTNING",   "TOWER_FLAMETHROWER", "TOWER_HOWITZER", "TOWER_TORNADO"};
@@ -77,62 +64,23 @@ private:
 // A field of towers on a 20 x 10 grid, 4 units apart, the kinds taking turns, under a camera
 // that sees all of it, and drawn enemies over the same field that nothing kills (ground ones
 // and, one in four, air ones); the field has fired for a while, so shells fly and lie in pools.
-struct FrameField {
-    SettingsStore::ScopedCurrent store;
-    World world;
-    WorldScope scope{world};
+struct FrameField : TowerBenchField {
     std::unique_ptr<RenderDevice> device;
     std::unique_ptr<RenderSystem> system;
-    BenchLevel* level = nullptr;
-    std::vector<Tower*> towers;
 
     // drawThreads: the rasteriser's threads, 0 for one a core, -1 for no rasteriser at all.
     FrameField(int towerCount, int enemyCount, int drawThreads = 1)
-        : device(drawThreads < 0 ? std::unique_ptr<RenderDevice>(std::make_unique<SubmitOnlyDevice>())
+        : TowerBenchField(5),
+          device(drawThreads < 0 ? std::unique_ptr<RenderDevice>(std::make_unique<SubmitOnlyDevice>())
                                  : std::make_unique<SoftwareRenderDevice>(Width, Height, drawThreads)) {
-        Log::SetQuiet(true);
-        RegisterEnemyTemplates();
-        RegisterTowerKinds();
         EnemySprites::Register(Sprites::Library());
-        Random::InitState(5);
-        world.BeginBuild();
         auto* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
         camera->orthographicSize = 22.5f;
-        auto* data = GameObject::Create("DataLevel")->AddComponent<DataLevel>();
-        level = GameObject::Create("EngineLevel")->AddComponent<BenchLevel>();
-        auto* dm = GameObject::Create("DataManager")->AddComponent<DataManager>();
-        auto* manager = GameObject::Create("EngineTower")->AddComponent<EngineTower>();
-        auto* audio = GameObject::Create("EngineAudio")->AddComponent<EngineAudio>();
-        world.EndBuild();
-        dm->SetEnabled(false);
-        Managers::dataLevel = data;
-        Managers::engineLevel = level;
-        Managers::dataManager = dm;
-        Managers::engineTower = manager;
-        Managers::engineAudio = audio;
-        std::ifstream in(std::string(TD_DATA_DIR) + "/tables/TowerData.xml", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        dm->Dictionary_TowerData = DataManager::GetDoubleDictionaryFromXml(text.str(), "TowerData.xml");
-        manager->Startup();
-        level->MarkStarted();
-        level->SetMoney(1000000);
-        level->isFirstWave = false;
         for (UNIT_TYPE kind : {UNIT_TYPE::WEAPON, UNIT_TYPE::TOWER}) {
             level->Dictionary_SoundExplosionCount[kind] = 0;
             level->Dictionary_SoundExplosionCountMax[kind] = kind == UNIT_TYPE::TOWER ? 25 : 5;
         }
-        Managers::isGameWork();
-        for (int i = 0; i < towerCount; ++i) {
-            Vec2 at{-38.f + 4.f * static_cast<float>(i % 20), -18.f + 4.f * static_cast<float>(i / 20)};
-            const char* kind = kKinds[i % 8];
-            GameObject* object = Templates::Instantiate(kind, at);
-            auto* tower = object->GetComponent<Tower>();
-            tower->UnitName = kind;
-            tower->Init();
-            manager->TowerCreateHandler(tower, false);
-            towers.push_back(tower);
-        }
+        for (int i = 0; i < towerCount; ++i) PlaceTower(i, kKinds[i % 8]);
         for (int i = 0; i < enemyCount; ++i) {
             Vec2 at{Random::Range(-40.f, 40.f), Random::Range(-20.f, 20.f)};
             const bool air = i % 4 == 3;
@@ -156,11 +104,6 @@ struct FrameField {
         // The constructions finish (up to 5 s), then 10 s of fire fill the air and the pools.
         world.StepFrames(750, 0.02);
     }
-    ~FrameField() {
-        Managers::isGameWork_cached = false;
-        Log::SetQuiet(false);
-    }
-
     int ShellsInFlight() const {
         int n = 0;
         for (GameObject* o : world.FindAllWithTag("Untagged"))
