@@ -41,6 +41,31 @@ void ForEachCandidate(const Tower& tower, const std::vector<Ref<UnitEnemy>>& lis
         if (UnitEnemy* e = ref.Get()) visit(e);
 }
 
+// The valid enemy in reach whose measure is smallest. A best of 0 counts as no choice yet, so a
+// measure of exactly 0 is replaced by the next enemy's.
+template <class Measure>
+UnitEnemy* SmallestInReach(const Tower& tower, const std::vector<Ref<UnitEnemy>>& list, Measure&& measure) {
+    UnitEnemy* choice = nullptr;
+    float best = 0;
+    ForEachCandidate(tower, list, [&](UnitEnemy* e) {
+        if (!tower.isValidTarget(e) || !tower.isInRange(e)) return;
+        const float m = measure(e);
+        if (best == 0 || m < best) {
+            choice = e;
+            best = m;
+        }
+    });
+    return choice;
+}
+
+// Whether any valid enemy of the list is in reach.
+bool AnyInReach(const Tower& tower, const std::vector<Ref<UnitEnemy>>* list) {
+    if (!list) return false;
+    bool found = false;
+    ForEachCandidate(tower, *list, [&](UnitEnemy* e) { found = found || (tower.isValidTarget(e) && tower.isInRange(e)); });
+    return found;
+}
+
 float Tower::AimAngle(Vec2 from, Vec2 to) {
     Vec2 d = (to - from).Normalized();
     return std::atan2(d.y, d.x) * Mathf::Rad2Deg - 90;
@@ -107,42 +132,16 @@ void Tower::NextTargetTypePriority(int numberPriority) {
 UnitEnemy* Tower::searchTowerTargetAngel(SEARCH_TARGET_PRIMARY kind) {
     const std::vector<Ref<UnitEnemy>>* list = TargetList(kind);
     if (!list) return nullptr;
-    UnitEnemy* choice = nullptr;
-    float best = 0;
-    ForEachCandidate(*this, *list, [&](UnitEnemy* e) {
-        if (!isValidTarget(e) || !isInRange(e)) return;
-        float a = std::fabs(ShortestDifference(AimAngle(VirtualPosition, e->VirtualPosition), VirtualAngle));
-        // A best value of 0 counts as no choice yet, so an exact hit is replaced by the next one.
-        if (best == 0) {
-            choice = e;
-            best = a;
-        }
-        if (a < best) {
-            choice = e;
-            best = a;
-        }
+    return SmallestInReach(*this, *list, [this](const UnitEnemy* e) {
+        return std::fabs(ShortestDifference(AimAngle(VirtualPosition, e->VirtualPosition), VirtualAngle));
     });
-    return choice;
 }
 
 UnitEnemy* Tower::searchTowerTargetNearestTower(SEARCH_TARGET_PRIMARY kind) {
     const std::vector<Ref<UnitEnemy>>* list = TargetList(kind);
     if (!list) return nullptr;
-    UnitEnemy* choice = nullptr;
-    float best = 0;
-    ForEachCandidate(*this, *list, [&](UnitEnemy* e) {
-        if (!isValidTarget(e) || !isInRange(e)) return;
-        float d = Vec2::Distance(VirtualPosition, e->VirtualPosition);
-        if (best == 0) {
-            choice = e;
-            best = d;
-        }
-        if (d < best) {
-            choice = e;
-            best = d;
-        }
-    });
-    return choice;
+    return SmallestInReach(*this, *list,
+                           [this](const UnitEnemy* e) { return Vec2::Distance(VirtualPosition, e->VirtualPosition); });
 }
 
 UnitEnemy* Tower::searchTowerTargetNearestPath(SEARCH_TARGET_PRIMARY kind) {
@@ -213,19 +212,11 @@ bool Tower::CheckCurrentTarget() {
 }
 
 bool Tower::isAirTarget() {
-    const std::vector<Ref<UnitEnemy>>* list = TargetList(SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR);
-    if (!list) return false;
-    bool found = false;
-    ForEachCandidate(*this, *list, [&](UnitEnemy* e) { found = found || (isValidTarget(e) && isInRange(e)); });
-    return found;
+    return AnyInReach(*this, TargetList(SEARCH_TARGET_PRIMARY::UNIT_ENEMY_AIR));
 }
 
 bool Tower::isSeaTarget() {
-    const std::vector<Ref<UnitEnemy>>* list = TargetList(SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA);
-    if (!list) return false;
-    bool found = false;
-    ForEachCandidate(*this, *list, [&](UnitEnemy* e) { found = found || (isValidTarget(e) && isInRange(e)); });
-    return found;
+    return AnyInReach(*this, TargetList(SEARCH_TARGET_PRIMARY::UNIT_ENEMY_SEA));
 }
 
 bool Tower::AvailableTargetsEx(SEARCH_TARGET_PRIMARY kind) const {
