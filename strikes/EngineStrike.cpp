@@ -223,6 +223,51 @@ void EngineStrike::UpdateUI(const std::string& strikeName) {
     }
 }
 
+// ---- the level's save, replay and enemies ----
+
+std::vector<StrikeSaveRecord> EngineStrike::GetStrikes() const {
+    std::vector<StrikeSaveRecord> records;
+    for (const auto& [kind, manager] : Dictionary_StrikeManagerList) {
+        StrikeSaveRecord record;
+        record.name = kind;
+        if (const StrikeManager* m = manager.Get()) record.ReloadTimeLeft = m->ReloadTimeLeft;
+        if (const OwnedList* list = Owned(kind))
+            for (const Ref<StrikeBase>& ref : *list)
+                if (const StrikeBase* s = ref.Get()) record.items.push_back({s->UpgradeLevel, s->FireReloadTimeLeft});
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+bool EngineStrike::RestoreStrike(const StrikeSaveRecord& record) {
+    const Ref<StrikeManager>* manager = Dictionary_StrikeManagerList.Find(record.name);
+    if (!manager) return false;
+    if (StrikeManager* m = manager->Get(); m && record.ReloadTimeLeft) m->ReloadTimeLeft = *record.ReloadTimeLeft;
+    for (const StrikeSaveRecord::Item& item : record.items)
+        if (StrikeBase* strike = CreateStrike(record.name)) {
+            strike->UpgradeLevel = item.UpgradeLevel;
+            strike->FireReloadTimeLeft = item.FireReloadTimeLeft;
+        }
+    UpdateUI(record.name);
+    return true;
+}
+
+void EngineStrike::ReplayAirStrike(const std::string& kind, const std::vector<Vec2>& points) {
+    if (points.empty()) return;
+    StrikeBase* strike = FirstOwned(kind);
+    if (!strike) return;
+    StartRoutine(DeleteStrikeBase(strike));
+    strike->UpgradeStrike(static_cast<float>(strike->UpgradeLevel));
+    if (points.size() >= 2) strike->Launching(points[0], points[1]);
+    else strike->Launching(points[0]);
+}
+
+void EngineStrike::DropStrikeBonus(const std::string& strikeName, Vec2 point, bool isReplay) {
+    WeaponBonusCount += 1;
+    if (isReplay) CreateStrike(strikeName);
+    else CreateStrikeBonus(strikeName, point);
+}
+
 void EngineStrike::DumpState(nlohmann::json& fields) const {
     fields["status"] = static_cast<int>(status_);
     fields["WeaponBonusCount"] = WeaponBonusCount;

@@ -8,6 +8,7 @@
 #include "core/OrderedMap.h"
 #include "core/RegistryEntry.h"
 #include "core/StrikeData.h"
+#include "level/LevelSaveDocument.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -83,6 +84,24 @@ public:
     // The kind's button label and enabled state from the owned count; a kind without a list is
     // logged and skipped.
     void UpdateUI(const std::string& strikeName);
+
+    // ---- the level's save, replay and enemies ----
+    int GetWeaponBonusCount() const { return WeaponBonusCount; }
+    void SetWeaponBonusCount(int count) { WeaponBonusCount = count; }
+    // One record per kind manager, in the map's order: its ReloadTimeLeft and the live owned
+    // strikes of the kind, oldest first, with their UpgradeLevel and FireReloadTimeLeft.
+    std::vector<StrikeSaveRecord> GetStrikes() const;
+    // Restores one kind: ReloadTimeLeft when the record has it; for each item CreateStrike and,
+    // when one was made, its UpgradeLevel and FireReloadTimeLeft; then UpdateUI. False, with
+    // nothing done, for a kind without a kind manager.
+    bool RestoreStrike(const StrikeSaveRecord& record);
+    // The replayed "airstrike": the kind's oldest owned strike, when there is one, is taken off
+    // its list, charged by its own level and launched at the point (along the direction when the
+    // entry holds two points).
+    void ReplayAirStrike(const std::string& kind, const std::vector<Vec2>& points);
+    // The strike bonus of a killed enemy: WeaponBonusCount + 1 and, during a replay, the strike at
+    // once, else its pick-up at the point.
+    void DropStrikeBonus(const std::string& strikeName, Vec2 point, bool isReplay);
 
     // The kind's owned list, or null.
     OwnedList* Owned(const std::string& strikeName);

@@ -12,6 +12,7 @@
 #include "engine/ui/UiImage.h"
 #include "level/EngineLevel.h"
 #include "strikes/EngineStrike.h"
+#include "strikes/StrikeExplosions.h"
 #include "strikes/StrikeManager.h"
 #include "strikes/StrikeSprites.h"
 #include "strikes/StrikeTemplates.h"
@@ -57,6 +58,7 @@ void StrikePanel::Build(EngineLevel& level, EngineStrike& strikes, const std::ve
         return;
     }
     for (const std::string& kind : kinds) StrikeSprites::RegisterButton(Sprites::Library(), kind);
+    StrikeExplosions::UseFor(level);
 
     // The caption above the panel.
     RectTransform* header = Box("Button_Weapon", panel->transform(), {0.5f, 1}, {0, 22}, {88, 40});

@@ -8,7 +8,8 @@ class EngineStrike;
 // Builds the strike panel of the level's display: one strike button per kind (in the panel's
 // slots, from the top), each with its pointer relay, its count and charge labels and its
 // three looks; one kind manager per button; the panel's caption "Weapons" (Button_Weapon with
-// label_ButtonWeapon); and the strike manager's templates and pick-ups.
+// label_ButtonWeapon); the strike manager's templates and pick-ups; and the level's blasts of
+// the strike munitions.
 class StrikePanel {
 public:
     static void Build(EngineLevel& level, EngineStrike& strikes,

@@ -12,6 +12,7 @@
 #include "engine/ui/UiImage.h"
 #include "strikes/AirStrike.h"
 #include "strikes/PlayerAddCoins.h"
+#include "strikes/StrikeExplosions.h"
 #include "strikes/PlayerImprovementProperties.h"
 #include "strikes/StrikeBonusClick.h"
 #include "strikes/StrikeSprites.h"
@@ -154,6 +155,7 @@ std::string BonusTemplate(const std::string& kind) {
 
 void RegisterStrikes() {
     StrikeSprites::Register(Sprites::Library());
+    StrikeExplosions::Register();
     ShellSprites::Register(Sprites::Library());
     for (const std::string& kind : StrikeTemplates::AimedKinds()) StrikeSprites::RegisterButton(Sprites::Library(), kind);
     Templates::Register("STRIKE_AIRSTRIKE", [](GameObject& root) {
