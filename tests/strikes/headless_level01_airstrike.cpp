@@ -10,12 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/DataManager.h"
+#include "core/DictionaryDocument.h"
+#include "core/UserDataDocument.h"
 #include "engine/Paths.h"
+#include "engine/SettingsStore.h"
+#include "level/LevelSaveDocument.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -76,6 +82,52 @@ StrikeState Read(const nlohmann::json& dump) {
     if (const nlohmann::json* t = UiNode(dump["ui"], button + "/Count")) s.countLabel = t->value("text", "");
     if (const nlohmann::json* t = UiNode(dump["ui"], button + "/Charge")) s.chargeLabel = t->value("text", "");
     return s;
+}
+
+// A profile made by a first short run of the level, with the player document written: the
+// first-start document at medium (as the profile's own) with the given changes.
+void MakeProfile(const std::filesystem::path& profile, void (*change)(UserDataList&)) {
+    GameRun first = RunGame("--headless --scene \"Level 01\" --frames 30 --profile \"" + profile.string() + "\"");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::ifstream in(std::string(TD_DATA_DIR) + "/firststart/UserData.xml", std::ios::binary);
+    const std::string firstStart{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    UserDataList player;
+    UserDataDocument::Apply(DictionaryDocument::Read<std::string, std::string>(firstStart), player);
+    player.SelectedDifficulty = "medium";
+    change(player);
+    const std::string text = DictionaryDocument::Write(UserDataDocument::ToEntries(player));
+    SettingsStore store(profile / "settings.db");
+    store.SetString("UserData.xml", text);
+    store.SetString("UserData.xml.hmeta", DataManager::GenerateHashString(text));
+    ASSERT_TRUE(store.Save());
+}
+
+std::pair<GameRun, nlohmann::json> Play(const std::string& script, long frames, const std::filesystem::path& profile,
+                                        const std::filesystem::path& dump, const std::string& more = {}) {
+    GameRun run = RunGame("--headless --scene \"Level 01\" --seed " + std::to_string(kSeed) + " --input \"" + script +
+                          "\" --frames " + std::to_string(frames) + " --dump \"" + dump.string() + "\" --profile \"" +
+                          profile.string() + "\" " + more);
+    return {run, ReadJsonFile(dump)};
+}
+
+// The script's lines up to a frame, with more lines, in frame order.
+std::filesystem::path ScriptWith(const std::filesystem::path& out, long upTo, const std::vector<std::string>& more) {
+    std::multimap<long, std::string> lines;
+    std::ifstream in(kScript);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] == '{') {
+            const long frame = nlohmann::json::parse(line)["frame"].get<long>();
+            if (frame <= upTo) lines.emplace(frame, line);
+        }
+    for (const std::string& line : more) lines.emplace(nlohmann::json::parse(line)["frame"].get<long>(), line);
+    std::ofstream file(out);
+    for (const auto& [frame, line] : lines) file << line << '\n';
+    return out;
+}
+
+std::string Press(long frame, int x, int y) {
+    return R"({"frame": )" + std::to_string(frame) + R"(, "type": "click", "x": )" + std::to_string(x) +
+           R"(, "y": )" + std::to_string(y) + R"(, "device": "touch"})";
 }
 
 std::filesystem::path Screenshots() {
@@ -177,4 +229,103 @@ TEST(Level01AirStrike, TheFreeStrikeIsRefusedOffTheMapLaunchedOnTheRoadAndCharge
     EXPECT_GT(at[6960].money, at[6830].money);
     for (const char* picture : {"airstrike_plane.png", "airstrike_blasts.png"})
         EXPECT_GT(std::filesystem::file_size(Screenshots() / picture), 1000u) << picture;
+}
+
+// The wave save taken as wave 6 begins holds the air strike then owned (charging, level 0) and
+// the kind manager's reload; continuing from that wave gives the player the same strike with the
+// same level and time left.
+TEST(Level01AirStrike, AWaveSaveRestoresTheOwnedStrikeWithItsLevelAndChargeTime) {
+    TempDir dir;
+    MakeProfile(dir / "p", [](UserDataList&) {});
+    auto [run, dump] = Play(kScript, 6600, dir / "p", dir / "played.json");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string saved;
+    {
+        SettingsStore store(dir / "p" / "settings.db");
+        saved = store.GetString("Save Game Level 01 medium Wave 006.xml");
+    }
+    ASSERT_FALSE(saved.empty()) << run.output;
+    LevelSaveDocument save;
+    std::string error;
+    ASSERT_EQ(LevelSaveDocument::Read(saved, save, error), LevelSaveDocument::ReadResult::Read) << error;
+    const StrikeSaveRecord* air = nullptr;
+    for (const StrikeSaveRecord& r : save.strikes)
+        if (r.name == "STRIKE_AIRSTRIKE") air = &r;
+    ASSERT_NE(air, nullptr);
+    ASSERT_EQ(air->items.size(), 1u) << "owned when the wave began";
+    EXPECT_EQ(air->ReloadTimeLeft, 0.f);
+    const float timeLeft = air->items[0].FireReloadTimeLeft;
+    EXPECT_GT(timeLeft, 0);
+    EXPECT_LT(timeLeft, 30);
+
+    auto [continued, restored] = Play(kScript, 40, dir / "p", dir / "continued.json", "--continue-wave 6");
+    ASSERT_EQ(continued.exitCode, 0) << continued.output;
+    const StrikeState s = Read(restored);
+    ASSERT_EQ(s.owned.size(), 1u) << continued.output;
+    EXPECT_EQ(s.owned[0]["UpgradeLevel"], air->items[0].UpgradeLevel);
+    EXPECT_NEAR(s.owned[0]["FireReloadTimeLeft"].get<float>(), timeLeft, 1e-4f) << "continued paused: nothing charged";
+    EXPECT_FLOAT_EQ(s.owned[0]["FireReloadTimeTotal"].get<float>(), 30);
+    EXPECT_FLOAT_EQ(s.reloadTimeLeft, 0);
+    EXPECT_EQ(s.countLabel, "1");
+}
+
+// With the game log on the level pauses itself whenever the last living enemy is gone, so the
+// logged play is the script up to its first air strike with a press of the pause button ten
+// frames after each of those pauses (the frames the seeded run gives). The stored log holds the
+// "airstrike" entry; replayed (with the player's part the log does not hold: the first wave's
+// call, the speed button and the same resumes) it launches the same strike at the same step, and
+// the same enemies are hit and the same money earned.
+TEST(Level01AirStrike, ALoggedAirStrikeReplaysToTheSameEnemiesHitAndTheSameMoney) {
+    TempDir dir;
+    const std::vector<long> resumes = {1035, 2310, 3640};
+    // Just after the bombs fell (the munitions are still there), and once the log is stored.
+    constexpr long kCompare = 3060, kStored = 3800;
+    std::vector<std::string> more;
+    for (long frame : resumes) more.push_back(Press(frame, 1244, 30));
+    MakeProfile(dir / "log", [](UserDataList& player) { player.GameLog = true; });
+    std::filesystem::copy(dir / "log", dir / "log2", std::filesystem::copy_options::recursive);
+    const std::string loggedScript = ScriptWith(dir / "logged.jsonl", 3000, more).string();
+    auto [logged, playedDump] = Play(loggedScript, kCompare, dir / "log2", dir / "log.json");
+    ASSERT_EQ(logged.exitCode, 0) << logged.output;
+    const StrikeState played = Read(playedDump);
+    ASSERT_EQ(played.bombs.size(), 5u) << "the logged play launched its strike";
+    auto [stored, storedDump] = Play(loggedScript, kStored, dir / "log", dir / "stored.json");
+    ASSERT_EQ(stored.exitCode, 0) << stored.output;
+    std::string log;
+    {
+        SettingsStore store(dir / "log" / "settings.db");
+        log = store.GetString("Log Level 01 medium Wave 003.txt");
+    }
+    ASSERT_NE(log.find(R"("airstrike","STRIKE_AIRSTRIKE")"), std::string::npos) << log;
+
+    MakeProfile(dir / "replay", [](UserDataList& player) {
+        player.GameLog = true;
+        player.GameLogReplay = true;
+        player.GameReplay = true;
+    });
+    {
+        SettingsStore store(dir / "replay" / "settings.db");
+        const std::string key = "Log Level 01 medium Wave 000.txt";
+        store.SetString(key, log);
+        store.SetString(key + ".hmeta", DataManager::GenerateHashString(log));
+        ASSERT_TRUE(store.Save());
+    }
+    const auto replayScript = dir / "replay.jsonl";
+    {
+        std::ofstream out(replayScript);
+        out << Press(90, 1208, 648) << '\n' << Press(170, 1128, 30) << '\n';
+        for (long frame : resumes) out << Press(frame, 1244, 30) << '\n';
+    }
+    auto [replayed, replayDump] = Play(replayScript.string(), kCompare, dir / "replay", dir / "replay.json");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    const StrikeState again = Read(replayDump);
+    EXPECT_TRUE(again.owned.empty()) << "the replay used the free strike";
+    ASSERT_EQ(again.bombs.size(), played.bombs.size());
+    for (const auto& [name, bomb] : played.bombs) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(again.bombs.count(name), 1u);
+        EXPECT_EQ(again.bombs.at(name)["TargetPoint"], bomb["TargetPoint"]);
+    }
+    EXPECT_EQ(again.enemies, played.enemies) << "the same enemies hurt as much";
+    EXPECT_EQ(again.money, played.money);
 }
