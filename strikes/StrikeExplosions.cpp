@@ -88,11 +88,11 @@ void BuildEmp(GameObject& root) {
 
 void BuildNuclear(GameObject& root) {
     const std::string smoke = ShellSprites::SmokePuff();
-    AddBurst(root, {"Flash", 0.25f, 0.35f, 0, 0.2f, 6, 8, 3, 0.1f, Color{1, 1, 0.9f, 1}, Color{1, 0.8f, 0.4f, 0},
-                    2.2f, true, -70});
-    AddBurst(root, {"Fireball", 0.8f, 1.8f, 2, 9, 1.4f, 2.8f, 60, 1.2f, Color{1, 0.85f, 0.45f, 1},
+    AddBurst(root, {"Flash", 0.2f, 0.3f, 0, 0.2f, 3, 4.5f, 2, 0.1f, Color{1, 1, 0.9f, 0.8f}, Color{1, 0.8f, 0.4f, 0},
+                    2, true, -70});
+    AddBurst(root, {"Fireball", 0.8f, 1.8f, 2, 9, 1.2f, 2.4f, 60, 1.2f, Color{1, 0.6f, 0.2f, 0.75f},
                     Color{0.45f, 0.08f, 0.02f, 0}, 2.2f, true, -75});
-    AddRing(root, 18, 1.1f, Color{1, 0.9f, 0.7f, 0.85f}, -76);
+    AddRing(root, 18, 1.1f, Color{1, 0.9f, 0.7f, 0.55f}, -76);
     Burst cloud{"Smoke", 2.5f, 5, 0.8f, 3.5f, 2, 3.6f, 40, 1.5f, Color{0.22f, 0.2f, 0.18f, 0.85f},
                 Color{0.4f, 0.38f, 0.35f, 0}, 2.6f, false, -90, 0.15f};
     cloud.sprite = smoke.c_str();

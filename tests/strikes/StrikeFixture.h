@@ -15,6 +15,7 @@
 #include "strikes/AirStrike.h"
 #include "strikes/EngineStrike.h"
 #include "strikes/StrikeBonusClick.h"
+#include "strikes/StrikeExplosions.h"
 #include "strikes/StrikeManager.h"
 #include "strikes/StrikePanel.h"
 #include "strikes/StrikeTemplates.h"
