@@ -263,3 +263,65 @@ TEST_F(StrikeLevelTest, HealthAndMoneyPacksActAtOnceAndLeaveNothingOwned) {
     EXPECT_EQ(GameObject::Find("STRIKE_PLAYER_HEALTH(Clone)"), nullptr);
     EXPECT_EQ(strikes->OwnedCount("STRIKE_PLAYER_HEALTH"), 0);
 }
+
+TEST_F(StrikeLevelTest, TheSaveRecordsOwnedStrikesWithLevelsAndTimesAndTheRestoreGivesThemBack) {
+    StrikeBase* a = Owned("STRIKE_AIRSTRIKE");
+    StrikeBase* b = Owned("STRIKE_AIRSTRIKE");
+    a->UpgradeLevel = 2;
+    a->FireReloadTimeLeft = 40.5f;
+    b->UpgradeLevel = 3;
+    b->FireReloadTimeLeft = 7.25f;
+    KindManager("STRIKE_AIRSTRIKE")->ReloadTimeLeft = 0;
+    Work(false);  // a continued level starts paused: nothing charges
+    const std::vector<StrikeSaveRecord> saved = strikes->GetStrikes();
+    ASSERT_EQ(saved.size(), StrikeTemplates::AimedKinds().size()) << "one record per kind manager";
+    EXPECT_EQ(saved[0].name, "STRIKE_AIRSTRIKE");
+    ASSERT_EQ(saved[0].items.size(), 2u);
+    EXPECT_EQ(saved[0].items[1].UpgradeLevel, 3);
+
+    // The strikes of the level that was left are gone; the restore makes them again.
+    GameObject::Destroy(a->gameObject());
+    GameObject::Destroy(b->gameObject());
+    Steps(1);
+    KindManager("STRIKE_AIRSTRIKE")->ReloadTimeLeft = 55;
+    for (const StrikeSaveRecord& record : saved) EXPECT_TRUE(strikes->RestoreStrike(record));
+    Steps(2);
+    EXPECT_FLOAT_EQ(KindManager("STRIKE_AIRSTRIKE")->ReloadTimeLeft, 0);
+    const EngineStrike::OwnedList* list = strikes->Owned("STRIKE_AIRSTRIKE");
+    ASSERT_EQ(strikes->OwnedCount("STRIKE_AIRSTRIKE"), 2);
+    const StrikeBase* first = (*list)[0].Get();
+    const StrikeBase* second = (*list)[1].Get();
+    EXPECT_EQ(first->UpgradeLevel, 2);
+    EXPECT_FLOAT_EQ(first->FireReloadTimeLeft, 40.5f);
+    EXPECT_NEAR(first->FireReloadTimeTotal, StrikeBase::ChargePeriod(30, 2), 1e-3f);
+    EXPECT_EQ(second->UpgradeLevel, 3);
+    EXPECT_FLOAT_EQ(second->FireReloadTimeLeft, 7.25f);
+    EXPECT_EQ(Label("STRIKE_AIRSTRIKE", 1), "2");
+    StrikeSaveRecord unknown;
+    unknown.name = "STRIKE_NO_MANAGER";
+    EXPECT_FALSE(strikes->RestoreStrike(unknown));
+}
+
+TEST_F(StrikeLevelTest, ADroppedBonusCountsAndLeavesAPickUpOrDuringAReplayGivesTheStrike) {
+    strikes->DropStrikeBonus("STRIKE_AIRSTRIKE", {3, 3}, false);
+    Steps(1);
+    EXPECT_EQ(strikes->WeaponBonusCount, 1);
+    EXPECT_EQ(All<StrikeBonusClick>().size(), 1u);
+    EXPECT_EQ(strikes->OwnedCount("STRIKE_AIRSTRIKE"), 0);
+    strikes->DropStrikeBonus("STRIKE_AIRSTRIKE", {3, 3}, true);
+    Steps(1);
+    EXPECT_EQ(strikes->WeaponBonusCount, 2);
+    EXPECT_EQ(strikes->OwnedCount("STRIKE_AIRSTRIKE"), 1);
+}
+
+TEST_F(StrikeLevelTest, AnAimIsRefusedOnABuildableCellAndEverywhereWithoutAGrid) {
+    AirStrike* strike = Owned<AirStrike>("STRIKE_AIRSTRIKE");
+    const Vec2 road{-12, 4}, field{-4.5f, -1.5f};
+    Buildable(field);
+    EXPECT_FALSE(strike->CheckSetBomberOnMap(road, 2.5f)) << "a clear cell takes the strike";
+    EXPECT_TRUE(strike->CheckSetBomberOnMap(field, 2.5f)) << "a cell a tower may stand on refuses it";
+    // A point whose cell lies outside the grid counts as clear.
+    EXPECT_FALSE(strike->CheckSetBomberOnMap({500, 500}, 2.5f));
+    data->BinaryGrid.clear();
+    EXPECT_TRUE(strike->CheckSetBomberOnMap(road, 2.5f)) << "no grid: every point refused";
+}
