@@ -12,8 +12,7 @@
 #include "app/Platform.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
-#include "level/LevelScenes.h"
-#include "towers/TowerTemplates.h"
+#include "towers/TowerLevelScenes.h"
 #include "engine/Application.h"
 #include "engine/DateTime.h"
 #include "engine/GameLoop.h"
@@ -48,8 +47,7 @@ std::chrono::system_clock::time_point SystemTimeOf(const DateTime& utc) {
 
 void RegisterScenes() {
     RegisterDemoScene();
-    RegisterLevelScenes();
-    RegisterTowerKinds();
+    RegisterTowerLevelScenes();
     RegisterAudioCheckScene();
 }
 
