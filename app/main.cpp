@@ -12,6 +12,7 @@
 #include "app/Platform.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
+#include "devtools/DevtoolsScenes.h"
 #include "level/LevelScenes.h"
 #include "towers/TowerTemplates.h"
 #include "engine/Application.h"
@@ -51,6 +52,7 @@ void RegisterScenes() {
     RegisterLevelScenes();
     RegisterTowerKinds();
     RegisterAudioCheckScene();
+    RegisterDevtoolsScenes();
 }
 
 bool WriteDump(const World& world, const std::string& path) {
