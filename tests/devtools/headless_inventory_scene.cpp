@@ -1,4 +1,4 @@
-// The inventory module in its developer scene, run headless by the game with an input script:
+// The inventory module in its developer scene, run headless by the developer program with an input script:
 // first-fit placement at load, drags between slots, refusal and return, the state file saved and
 // read back in a second run, and the module's log texts as it writes them (UTF-8).
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ struct InventoryScene : ::testing::Test {
         std::string args = "--headless --scene InventoryDeveloper --frames " + std::to_string(frames) + " --data '" +
                            data.string() + "' --profile '" + profile.string() + "' --dump '" + (dir / "dump.json").string() + "'";
         if (!script.empty()) args += " --input '" + (Fixture / script).string() + "'";
-        GameRun run = RunGame(args);
+        GameRun run = RunGame(args, TD_DEVELOPER_BINARY);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         if (log) *log = ReadTestFile(profile / "towerdefence.log");
         return ReadJsonFile(dir / "dump.json");
