@@ -1,6 +1,6 @@
-// The inventory module in its developer scene, run headless by the developer program with an input script:
-// first-fit placement at load, drags between slots, refusal and return, the state file saved and
-// read back in a second run, and the module's log texts as it writes them (UTF-8).
+// The inventory module in its developer scene, run headless by the developer program with an input
+// script: first-fit placement at load, drags between slots, refusal and return, the state file
+// saved and read back in a second run, and the module's log texts as it writes them (UTF-8).
 #include <gtest/gtest.h>
 
 #include <filesystem>
