@@ -55,7 +55,11 @@ struct InventoryScene : ::testing::Test {
     fs::path data = dir / "data";
     fs::path profile = dir / "profile";
 
-    void SetUp() override { fs::copy(Fixture, data, fs::copy_options::recursive); }
+    // The game's data with the inventory's slot table and item library in it.
+    void SetUp() override {
+        fs::copy(TD_DATA_DIR, data, fs::copy_options::recursive);
+        fs::copy(Fixture, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
 
     // One run of the scene; its dump and the lines it logged.
     nlohmann::json Run(int frames, const std::string& script = "", std::string* log = nullptr) {
