@@ -1,8 +1,10 @@
 # Fails when a source of a lower layer includes a header of a higher one.
-#   cmake -DSOURCE_DIR=<checkout> -DLAYERS="engine;services;core;..." -DBESIDE="app;devtools" -P CheckLayers.cmake
+#   cmake -DSOURCE_DIR=<checkout> -DLAYERS="engine;services;core;..." -DBESIDE="app;devtools"
+#         [-DJOINS="app/developer=devtools"] -P CheckLayers.cmake
 # LAYERS lists the layers lowest first: a file below <layer>/ may include headers of its own layer
 # and of the layers before it. The folders of BESIDE stand side by side at the top: each may
-# include every layer, none another of BESIDE. The tests follow the same order: a file below
+# include every layer, none another of BESIDE, except where JOINS names a folder (a path prefix)
+# that may include one of them (path=folder). The tests follow the same order: a file below
 # tests/<layer>/ may include only what a file of that layer may (and the tests' own helpers).
 if(NOT SOURCE_DIR OR NOT LAYERS)
     message(FATAL_ERROR "CheckLayers.cmake needs SOURCE_DIR and LAYERS")
@@ -42,7 +44,16 @@ macro(check_tree root layer shown)
                 continue()
             endif()
             list(FIND BESIDE "${folder}" folder_beside)
-            if(rank GREATER own_rank OR NOT folder_beside EQUAL -1)
+            set(joined FALSE)
+            foreach(join ${JOINS})
+                string(REGEX REPLACE "=.*$" "" join_path "${join}")
+                string(REGEX REPLACE "^[^=]*=" "" join_folder "${join}")
+                string(FIND "${relative}" "${join_path}/" at)
+                if(at EQUAL 0 AND join_folder STREQUAL folder)
+                    set(joined TRUE)
+                endif()
+            endforeach()
+            if(NOT joined AND (rank GREATER own_rank OR NOT folder_beside EQUAL -1))
                 string(APPEND faults "  ${relative}: includes \"${header}\": ${folder}/ is not below ${layer}/\n")
             endif()
         endforeach()
