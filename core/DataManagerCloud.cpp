@@ -9,6 +9,7 @@
 
 #include "core/DataManager.h"
 #include "core/DictionaryDocument.h"
+#include "core/ILevelState.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
 #include "core/SteamVersion.h"
@@ -20,7 +21,6 @@
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
 #include "engine/Time.h"
-#include "level/EngineLevel.h"
 #include "services/Services.h"
 
 namespace {
@@ -284,17 +284,17 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
     int levelNumber = 0;
     float levelStartTime = 0;
     try {
-        const EngineLevel* level = Managers::engineLevel.Get();
+        const ILevelState* level = Managers::levelState.Get();
         if (!level) return;
-        levelNumber = dm.GetLevelNumber(level->CurrentLevelName);
+        levelNumber = dm.GetLevelNumber(level->LevelName());
         difficulty = dm.UserData.SelectedDifficulty;
         const std::string n = ToStringInvariant(levelNumber);
         properties["Level number"] = levelNumber;
         properties["Difficulty"] = difficulty;
         properties["AchivementsId"] = achivementsId;
-        properties["Total money"] = level->GetMoney();
+        properties["Total money"] = level->Money();
         properties["Total coins"] = dm.GetCoins();
-        properties["Attempts WaveStart"] = store.GetInt(FormatInvariant("WaveStart {0} Level {1}", level->CurrentWave, levelNumber));
+        properties["Attempts WaveStart"] = store.GetInt(FormatInvariant("WaveStart {0} Level {1}", level->Wave(), levelNumber));
         properties["Attempts_LevelStart"] = store.GetInt("StartGame Level " + n);
         properties["Attempts_LevelFail"] = store.GetInt("GameOver Level " + n);
         properties["Attempts_RestartLevel"] = store.GetInt("Restart Level " + n);
@@ -303,7 +303,7 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
         properties["Attempts_LevelComplete"] = store.GetInt("GameVictory Level " + n);
         properties["remote_config_version"] = RemoteConfigApp::AnalitycsConfig.remote_config_version;
         properties["Version"] = Services::Current().Device().Facts().applicationVersion;
-        levelStartTime = level->LevelStartTime;
+        levelStartTime = level->StartRealTime();
     } catch (const std::exception& error) {
         Log::Warning("achievement \"" + achivementsId + "\": not reported: " + error.what());
         return;

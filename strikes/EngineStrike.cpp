@@ -35,7 +35,7 @@ void ClearLabel(const Ref<Text>& label) {
 }  // namespace
 
 EngineStrike* EngineStrike::Current() {
-    return Managers::engineStrike.Get();
+    return dynamic_cast<EngineStrike*>(Managers::engineStrike.Get());
 }
 
 void EngineStrike::BindToRegistry() {

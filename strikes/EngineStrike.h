@@ -4,27 +4,27 @@
 #include <utility>
 #include <vector>
 
-#include "core/IGameManager.h"
+#include "core/IStrikeManager.h"
 #include "core/OrderedMap.h"
 #include "core/RegistryEntry.h"
 #include "core/StrikeData.h"
-#include "level/LevelSaveDocument.h"
+#include "core/StrikeSaveRecord.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "strikes/StrikeBase.h"
 
 class ButtonData;
 class ButtonSendMessage;
 class GameObject;
 class ScrollRect;
-class StrikeBase;
 class StrikeManager;
 
 // The level's strike manager: the strike kinds with their templates, pick-up templates, values
 // and strike buttons; per kind the strikes the player owns and has not used yet, oldest first;
 // each strike button pointed at its kind's oldest owned strike, its count label and enabled
 // state kept in step with the list. CreateStrike is the one way to give the player a strike.
-class EngineStrike : public Component, public IGameManager, public RegistryEntry {
+class EngineStrike : public Component, public IStrikeManager, public RegistryEntry {
 public:
     // A kind's owned strikes, oldest first. A strike destroyed while owned leaves an empty
     // reference behind: every walk skips it and the next change under the lock drops it.
@@ -71,7 +71,7 @@ public:
 
     // Makes one strike of the kind and gives it to the player (owned when its kind has a
     // button); null for a kind without values or without a template.
-    StrikeBase* CreateStrike(const std::string& strikeName);
+    StrikeBase* CreateStrike(const std::string& strikeName) override;
     // Leaves a bonus pick-up of the kind on the map; a kind without a pick-up template is logged
     // and skipped.
     void CreateStrikeBonus(const std::string& strikeBonusName, Vec2 strikePosition);
@@ -86,22 +86,22 @@ public:
     void UpdateUI(const std::string& strikeName);
 
     // ---- the level's save, replay and enemies ----
-    int GetWeaponBonusCount() const { return WeaponBonusCount; }
-    void SetWeaponBonusCount(int count) { WeaponBonusCount = count; }
+    int GetWeaponBonusCount() const override { return WeaponBonusCount; }
+    void SetWeaponBonusCount(int count) override { WeaponBonusCount = count; }
     // One record per kind manager, in the map's order: its ReloadTimeLeft and the live owned
     // strikes of the kind, oldest first, with their UpgradeLevel and FireReloadTimeLeft.
-    std::vector<StrikeSaveRecord> GetStrikes() const;
+    std::vector<StrikeSaveRecord> GetStrikes() const override;
     // Restores one kind: ReloadTimeLeft when the record has it; for each item CreateStrike and,
     // when one was made, its UpgradeLevel and FireReloadTimeLeft; then UpdateUI. False, with
     // nothing done, for a kind without a kind manager.
-    bool RestoreStrike(const StrikeSaveRecord& record);
+    bool RestoreStrike(const StrikeSaveRecord& record) override;
     // The replayed "airstrike": the kind's oldest owned strike, when there is one, is taken off
     // its list, charged by its own level and launched at the point (along the direction when the
     // entry holds two points).
-    void ReplayAirStrike(const std::string& kind, const std::vector<Vec2>& points);
+    void ReplayAirStrike(const std::string& kind, const std::vector<Vec2>& points) override;
     // The strike bonus of a killed enemy: WeaponBonusCount + 1 and, during a replay, the strike at
     // once, else its pick-up at the point.
-    void DropStrikeBonus(const std::string& strikeName, Vec2 point, bool isReplay);
+    void DropStrikeBonus(const std::string& strikeName, Vec2 point, bool isReplay) override;
 
     // The kind's owned list, or null.
     OwnedList* Owned(const std::string& strikeName);

@@ -1,7 +1,7 @@
 #include "strikes/PlayerAddCoins.h"
 
 #include "core/DataManager.h"
-#include "core/EngineShop.h"
+#include "core/IShopManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -16,6 +16,7 @@ void PlayerAddCoins::Start() {
     if (low && high) {
         const int coins = static_cast<int>(Random::Range(*low, *high));
         if (DataManager* dm = Managers::dataManager.Get()) dm->AddCoins(coins);
+        if (IShopManager* shop = Managers::engineShop.Get()) shop->UpdateUI_Coins();
     } else {
         Log::Error("item \"" + StrikeName + "\": its values lack \"MinCoins\" or \"MaxCoins\"; it gives nothing");
     }
