@@ -315,6 +315,7 @@ Routine EngineLevel::Init() {
     StartEngine();
 
     if (dm.UserData.GameLogReplay) LoadGameLogForReplay();
+    if (!Dictionary_GameLogGroupList.empty()) StartRoutine(ReplayBetweenFixedSteps());
     if (dm.UserData.GameLog) ToGameLog("started", FormatCurrent("{0:dd.MM.yyyy hh:mm:ss};", DateTime::Now()));
     if (Text* t = label_GameLog.Get()) t->gameObject()->SetActive(dm.UserData.GameLog);
     if (Text* t = label_GameReplay.Get()) t->gameObject()->SetActive(dm.UserData.GameReplay);
@@ -360,7 +361,8 @@ void EngineLevel::Update() {
 
 void EngineLevel::FixedUpdate() {
     if (!Managers::isGameWork_cached || isFirstWave || isLevelEnd || status_ != ManagerStatus::Started) return;
-    ReplayGameLog();
+    // Normally done after the previous step; here for the entries due at the very first one.
+    ReplayDueGameLog();
     GamePlayCounter += 1;
     GamePlayTime += Time::fixedDeltaTime();
 }
