@@ -58,7 +58,13 @@ void EngineLevel::Startup() {
     GameSpeedStatus = GAME_SPEED_STATUS::GAME_SPEED_NORMAL;
     UpdateGameSpeed();
     DataManager* dm = Managers::dataManager.Get();
-    if (Animator* ac = CanvasAC.Get()) ac->SetEnabled(dm && dm->UserData.EnableCanvasAnimate);
+    if (Animator* ac = CanvasAC.Get()) {
+        const bool animate = dm && dm->UserData.EnableCanvasAnimate;
+        ac->SetEnabled(animate);
+        // With canvas animation the panels only slide: the compact options panel, built switched
+        // off, must be active to slide in.
+        if (GameObject* compact = Panel_Down_Options.Get(); animate && compact) compact->SetActive(true);
+    }
     CurrentLevelName = SceneManager::ActiveSceneName();
     if (dm) SelectedDifficulty = dm->UserData.SelectedDifficulty;
     if (FillTowerHooks) FillTowerHooks(*this);
