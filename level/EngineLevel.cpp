@@ -118,8 +118,18 @@ void EngineLevel::RefuseLevel(const std::string& message) {
     isLevelBroken = true;
     LevelBrokenMessage = "level \"" + CurrentLevelName + "\" cannot be played: " + message;
     Log::Error(LevelBrokenMessage);
-    SetLabel(label_Info_Wave, LevelBrokenMessage);
     Managers::isGameWork();
+    // The player sees why over the map, and the ways out of a level that is over: the options
+    // button opens the panel with its restart and exit, without resume; no wave can be called.
+    InitLang();
+    SetLabel(label_Info_Wave, LevelBrokenMessage);
+    SetButtonWave(false);
+    isButtonWaveFlicker = false;
+    SetButtonResumeGame(false);
+    const DataManager* dm = Managers::dataManager.Get();
+    if (Text* t = label_GameLog.Get()) t->gameObject()->SetActive(dm && dm->UserData.GameLog);
+    if (Text* t = label_GameReplay.Get()) t->gameObject()->SetActive(dm && dm->UserData.GameReplay);
+    FadeInLevel();
 }
 
 Routine EngineLevel::Init() {

@@ -348,6 +348,37 @@ TEST_F(LevelFlowTest, EveryLayoutLeavesTheHideMenuButtonAndTheWaveButtonOnTheScr
     }
 }
 
+TEST_F(LevelFlowTest, ALevelWhoseWaveFileCannotBeReadSaysSoOverTheMapAndOffersTheWayOut) {
+    dm = StartDataManager();
+    Log::SetQuiet(true);
+    LoadTestLevel("Level 01", {LongGroundRoad("Road Ground 1")}, WaveFile(Wave(1, Group("Soldier_4", "line1", "ccount=\"0.1\""), "Road Ground 1"), "Road Ground 1"),
+                  "", [](DataLevel& d, EngineLevel& l) {
+                      d.xml_WaveGenerator = "levels/Level 01/no such waves";
+                      LevelDisplay::Build(l);
+                      BuildLevelPanels(l);
+                      LevelDisplay::BuildCover(l);
+                  });
+    EXPECT_FALSE(StartLevel(120));
+    Steps(90);  // the cover's wait and fade
+    Log::SetQuiet(false);
+    EngineLevel& l = L();
+    ASSERT_TRUE(l.isLevelBroken);
+    EXPECT_NE(l.LevelBrokenMessage.find("no such waves"), std::string::npos) << l.LevelBrokenMessage;
+    EXPECT_TRUE(l.label_Info_Wave->gameObject()->activeInHierarchy());
+    EXPECT_EQ(l.label_Info_Wave->text, l.LevelBrokenMessage) << "the player reads why";
+    EXPECT_LT(l.ImageBlackBackground->drawColor().a, 0.01f) << "no black screen";
+    EXPECT_FALSE(l.buttonWave->interactable()) << "no wave to call";
+    l.buttonOptions->Press();
+    EXPECT_TRUE(l.Panel_Setting->activeInHierarchy());
+    EXPECT_FALSE(l.Button_ResumeGame->gameObject()->activeInHierarchy()) << "nothing to resume";
+    for (const char* name : {"Button_RestartLevel", "Button_ExitGame"}) {
+        GameObject* button = GameObject::Find(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_TRUE(button->activeInHierarchy()) << name;
+        EXPECT_FALSE(l.label_ExitGame->text.empty()) << "the buttons read";
+    }
+}
+
 // ---- level end ----
 
 TEST_F(LevelFlowTest, EndBonusArithmetic) {
