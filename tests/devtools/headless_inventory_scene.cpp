@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Fixture = fs::path(__FILE__).parent_path() / "inventory";
+// From the source folder, not __FILE__: a cached build compiles with relative file names.
+const fs::path Fixture = fs::path(TD_TEST_DATA_DIR).parent_path() / "devtools" / "inventory";
 const std::string Library = "Scripts/Other/Inventory/xml/ItemsLibrary";
 
 struct Placed {
