@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// From the source folder, not __FILE__: a cached build compiles with relative file names.
+// Beside this file; found from the tests' data folder, an absolute path (__FILE__ can be relative
+// to the build folder, which the tests do not run in).
 const fs::path Fixture = fs::path(TD_TEST_DATA_DIR).parent_path() / "devtools" / "inventory";
 const std::string Library = "Scripts/Other/Inventory/xml/ItemsLibrary";
 
