@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -294,7 +295,9 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
         properties["AchivementsId"] = achivementsId;
         properties["Total money"] = level->Money();
         properties["Total coins"] = dm.GetCoins();
-        properties["Attempts WaveStart"] = store.GetInt(FormatInvariant("WaveStart {0} Level {1}", level->Wave(), levelNumber));
+        // The last wave played: at a victory the wave counter has already passed the last wave.
+        const int wave = level->WaveCount() > 0 ? std::min(level->Wave(), level->WaveCount()) : level->Wave();
+        properties["Attempts WaveStart"] = store.GetInt(FormatInvariant("WaveStart {0} Level {1}", wave, levelNumber));
         properties["Attempts_LevelStart"] = store.GetInt("StartGame Level " + n);
         properties["Attempts_LevelFail"] = store.GetInt("GameOver Level " + n);
         properties["Attempts_RestartLevel"] = store.GetInt("Restart Level " + n);

@@ -14,8 +14,10 @@ public:
     // The level's scene name ("Level 01").
     virtual const std::string& LevelName() const = 0;
     virtual int Money() const = 0;
-    // The wave being played.
+    // The wave being played (past the last one once the level is won).
     virtual int Wave() const = 0;
+    // How many waves the level has (AllWaves); 0 before its set-up.
+    virtual int WaveCount() const = 0;
     // The real time since start-up at which the level began (LevelStartTime).
     virtual float StartRealTime() const = 0;
     // Lets the level's game time run again (after the shop's panel has closed).
