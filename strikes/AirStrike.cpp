@@ -110,9 +110,6 @@ Routine AirStrike::RoutineLaunching(Vec2 target) {
     auto working = [] {
         return Managers::isGameWork_cached;
     };
-    // Launched inside a fixed step (a replayed log entry, stamped with the step before), the
-    // plane makes this step's move now, as it would have at a launch between the two steps.
-    bool skipWait = Time::inFixedTimeStep();
     if (DataManager::IS_INIT_RANDOM_STRIKE) Random::InitState(Nearest(target.x * 1000) + Nearest(target.y * 1000));
     if (EngineLevel* level = Managers::engineLevel.Get()) {
         DataManager* dm = Managers::dataManager.Get();
@@ -133,8 +130,7 @@ Routine AirStrike::RoutineLaunching(Vec2 target) {
 
     if (isMoving) {
         while (true) {
-            if (!skipWait) co_await Wait::FixedStep();
-            skipWait = false;
+            co_await Wait::FixedStep();
             if (!working()) continue;
             const Vec2 before = VirtualPosition;
             MoveBomber(end);

@@ -119,6 +119,23 @@ struct StrikeLevelTest : ShellLevelTest {
         return out;
     }
 
+    // A munition from its template, its inputs set as the air strike sets them (not started yet).
+    template <class T>
+    T* Munition(const char* name, Vec2 from, Vec2 to, std::initializer_list<std::pair<const char*, float>> values,
+                float angle = 0) {
+        GameObject* object = Templates::Instantiate(name, from, angle);
+        T* w = object ? object->GetComponent<T>() : nullptr;
+        if (!w) return nullptr;
+        w->VirtualPosition = from;
+        w->VirtualAngle = angle;
+        w->TargetPoint = to;
+        w->MaxTargetDistance = Vec2::Distance(from, to);
+        w->offsetMissleVector = {1, 0};
+        w->Dictionary_CurrentValue.clear();
+        for (const auto& [k, v] : values) w->Dictionary_CurrentValue[k] = v;
+        return w;
+    }
+
     // Starts a munition (its first frame) and runs it until it has struck; the steps taken.
     // (A munition is destroyed after its linger: it is watched through a reference.)
     int Fly(Weapon* w, int max = 2000) {

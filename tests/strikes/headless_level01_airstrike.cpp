@@ -23,6 +23,7 @@
 #include "engine/SettingsStore.h"
 #include "level/LevelSaveDocument.h"
 #include "support/GameProcess.h"
+#include "support/PlayerProfile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,24 +83,6 @@ StrikeState Read(const nlohmann::json& dump) {
     if (const nlohmann::json* t = UiNode(dump["ui"], button + "/Count")) s.countLabel = t->value("text", "");
     if (const nlohmann::json* t = UiNode(dump["ui"], button + "/Charge")) s.chargeLabel = t->value("text", "");
     return s;
-}
-
-// A profile made by a first short run of the level, with the player document written: the
-// first-start document at medium (as the profile's own) with the given changes.
-void MakeProfile(const std::filesystem::path& profile, void (*change)(UserDataList&)) {
-    GameRun first = RunGame("--headless --scene \"Level 01\" --frames 30 --profile \"" + profile.string() + "\"");
-    ASSERT_EQ(first.exitCode, 0) << first.output;
-    std::ifstream in(std::string(TD_DATA_DIR) + "/firststart/UserData.xml", std::ios::binary);
-    const std::string firstStart{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    UserDataList player;
-    UserDataDocument::Apply(DictionaryDocument::Read<std::string, std::string>(firstStart), player);
-    player.SelectedDifficulty = "medium";
-    change(player);
-    const std::string text = DictionaryDocument::Write(UserDataDocument::ToEntries(player));
-    SettingsStore store(profile / "settings.db");
-    store.SetString("UserData.xml", text);
-    store.SetString("UserData.xml.hmeta", DataManager::GenerateHashString(text));
-    ASSERT_TRUE(store.Save());
 }
 
 std::pair<GameRun, nlohmann::json> Play(const std::string& script, long frames, const std::filesystem::path& profile,
@@ -236,7 +219,7 @@ TEST(Level01AirStrike, TheFreeStrikeIsRefusedOffTheMapLaunchedOnTheRoadAndCharge
 // same level and time left.
 TEST(Level01AirStrike, AWaveSaveRestoresTheOwnedStrikeWithItsLevelAndChargeTime) {
     TempDir dir;
-    MakeProfile(dir / "p", [](UserDataList&) {});
+    MakeProfile(dir / "p", [](UserDataList& player) { player.SelectedDifficulty = "medium"; });
     auto [run, dump] = Play(kScript, 6600, dir / "p", dir / "played.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string saved;
@@ -282,7 +265,10 @@ TEST(Level01AirStrike, ALoggedAirStrikeReplaysToTheSameEnemiesHitAndTheSameMoney
     constexpr long kCompare = 3060, kStored = 3800;
     std::vector<std::string> more;
     for (long frame : resumes) more.push_back(Press(frame, 1244, 30));
-    MakeProfile(dir / "log", [](UserDataList& player) { player.GameLog = true; });
+    MakeProfile(dir / "log", [](UserDataList& player) {
+        player.SelectedDifficulty = "medium";
+        player.GameLog = true;
+    });
     std::filesystem::copy(dir / "log", dir / "log2", std::filesystem::copy_options::recursive);
     const std::string loggedScript = ScriptWith(dir / "logged.jsonl", 3000, more).string();
     auto [logged, playedDump] = Play(loggedScript, kCompare, dir / "log2", dir / "log.json");
@@ -299,17 +285,12 @@ TEST(Level01AirStrike, ALoggedAirStrikeReplaysToTheSameEnemiesHitAndTheSameMoney
     ASSERT_NE(log.find(R"("airstrike","STRIKE_AIRSTRIKE")"), std::string::npos) << log;
 
     MakeProfile(dir / "replay", [](UserDataList& player) {
+        player.SelectedDifficulty = "medium";
         player.GameLog = true;
         player.GameLogReplay = true;
         player.GameReplay = true;
     });
-    {
-        SettingsStore store(dir / "replay" / "settings.db");
-        const std::string key = "Log Level 01 medium Wave 000.txt";
-        store.SetString(key, log);
-        store.SetString(key + ".hmeta", DataManager::GenerateHashString(log));
-        ASSERT_TRUE(store.Save());
-    }
+    StoreWithDigest(dir / "replay", "Log Level 01 medium Wave 000.txt", log);
     const auto replayScript = dir / "replay.jsonl";
     {
         std::ofstream out(replayScript);

@@ -85,7 +85,9 @@ TEST_F(AirStrikeTest, TheBombsFallOnTheTargetAndHurtTheEnemiesThere) {
     UnitEnemy* far = Enemy(target + Vec2{12, 0}, 5000);
     AirStrike* strike = Launch("STRIKE_AIRSTRIKE", target);
     ASSERT_NE(strike, nullptr);
-    Steps(400);
+    // The last bomb falls within a second; the plane is still on its way out.
+    Steps(100);
+    ASSERT_FALSE(strike->isEndPosition);
     EXPECT_LT(centre->HealthCurrent, 5000 - 100) << "the first bomb lands on it";
     EXPECT_LT(ring->HealthCurrent, 5000) << "a ring bomb reaches it";
     EXPECT_FLOAT_EQ(far->HealthCurrent, 5000);
@@ -141,21 +143,7 @@ TEST_F(AirStrikeTest, AStationaryLauncherStaysOffTheMapAndFiresItsShellsAtTheTar
     EXPECT_LT(centre->HealthCurrent, 5000);
 }
 
-struct MunitionTest : StrikeLevelTest {
-    template <class T>
-    T* Munition(const char* name, Vec2 from, Vec2 to, std::initializer_list<std::pair<const char*, float>> values) {
-        GameObject* object = Templates::Instantiate(name, from, 0);
-        T* w = object ? object->GetComponent<T>() : nullptr;
-        if (!w) return nullptr;
-        w->VirtualPosition = from;
-        w->TargetPoint = to;
-        w->MaxTargetDistance = Vec2::Distance(from, to);
-        w->offsetMissleVector = {1, 0};
-        w->Dictionary_CurrentValue.clear();
-        for (const auto& [k, v] : values) w->Dictionary_CurrentValue[k] = v;
-        return w;
-    }
-};
+using MunitionTest = StrikeLevelTest;
 
 TEST_F(MunitionTest, ABombFallsToItsPointAndHurtsByFalloff) {
     UnitEnemy* centre = Enemy({2, 0}, 1000);

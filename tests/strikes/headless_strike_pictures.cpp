@@ -27,21 +27,6 @@ struct StrikePicture : StrikeLevelTest {
         StrikeExplosions::UseFor(*level);
     }
 
-    template <class T>
-    T* Munition(const char* name, Vec2 from, Vec2 to, float angle,
-                std::initializer_list<std::pair<const char*, float>> values) {
-        GameObject* object = Templates::Instantiate(name, from, angle);
-        T* w = object->GetComponent<T>();
-        w->VirtualPosition = from;
-        w->VirtualAngle = angle;
-        w->TargetPoint = to;
-        w->MaxTargetDistance = Vec2::Distance(from, to);
-        w->offsetMissleVector = {1, 0};
-        w->Dictionary_CurrentValue.clear();
-        for (const auto& [k, v] : values) w->Dictionary_CurrentValue[k] = v;
-        return w;
-    }
-
     Image Frame(const char* file) {
         system->DrawFrame();
         Image frame = device->ReadLastFrame();
@@ -64,7 +49,7 @@ int Difference(Pixel a, Pixel b) {
 TEST_F(StrikePicture, TheNuclearMissileFliesWithItsTrailAndBlastsAtItsTarget) {
     const Vec2 target{6, 2};
     for (Vec2 at : {Vec2{5, 1}, Vec2{7, 3}, Vec2{4, 3}}) Enemy(at, 10000);
-    auto* missile = Munition<WMissleNuclear>("WeaponMissleNuclear", {-10, -6}, target, 0,
+    auto* missile = Munition<WMissleNuclear>("WeaponMissleNuclear", {-10, -6}, target,
                                              {{"WeaponVelosity", 9}, {"FireRadiusWeapon", 7}, {"Power", 2500}});
     Steps(45);
     ASSERT_EQ(missile->status(), UnitStatus::Working);
@@ -88,7 +73,7 @@ TEST_F(StrikePicture, TheNuclearMissileFliesWithItsTrailAndBlastsAtItsTarget) {
 TEST_F(StrikePicture, AnEmpBlastLeavesAFrostOnTheGround) {
     const Vec2 target{0, 0};
     Enemy(target, 10000);
-    auto* bomb = Munition<WBomberEmp>("WeaponBomberEmp", {-6, 4}, target, 0,
+    auto* bomb = Munition<WBomberEmp>("WeaponBomberEmp", {-6, 4}, target,
                                       {{"WeaponVelosityMin", 9}, {"WeaponVelosityMax", 9}, {"FireRadiusWeapon", 4},
                                        {"Power", 40}, {"VelosityCoeff", 0.25f}, {"LifeTime", 6}});
     Ref<WBomberEmp> ref(bomb);
