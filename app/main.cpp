@@ -13,6 +13,7 @@
 #include "app/RunInputs.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
+#include "devtools/DebugPathView.h"
 #include "level/LevelScenes.h"
 #include "towers/TowerTemplates.h"
 #include "engine/Application.h"
@@ -51,6 +52,8 @@ std::chrono::system_clock::time_point SystemTimeOf(const DateTime& utc) {
 void RegisterScenes() {
     RegisterLevelScenes();
     RegisterTowerKinds();
+    // The level scenes show the debug path in their developer view.
+    DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();
 }
 
