@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Fixture = fs::path(__FILE__).parent_path() / "inventory";
+// Beside this file; found from the tests' data folder, an absolute path (__FILE__ can be relative
+// to the build folder, which the tests do not run in).
+const fs::path Fixture = fs::path(TD_TEST_DATA_DIR).parent_path() / "devtools" / "inventory";
 const std::string Library = "Scripts/Other/Inventory/xml/ItemsLibrary";
 
 struct Placed {
