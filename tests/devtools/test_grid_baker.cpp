@@ -204,3 +204,36 @@ TEST(GridBakerTool, BakesAMaskFileAndRefusesBadInput) {
         EXPECT_FALSE(std::filesystem::exists(dir / "x.bin"));
     }
 }
+
+TEST(GridMaskTool, DrawsALevelsMaskFromItsDescriptionAndRefusesBadInput) {
+    TempDir dir;
+    auto mask = [](const std::string& args) { return RunGame(args, TD_GRIDMASK); };
+    GameRun help = mask("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("usage: gridmask"), std::string::npos);
+
+    GameRun drawn = mask("--data '" + std::string(TD_DATA_DIR) + "' --out " + Quoted(dir.Path()) + " 'Level 01'");
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.output;
+    Image picture = Image::Load((dir / "levels" / "Level 01" / "GridMask.png").string());
+    EXPECT_EQ(picture.Width(), 1024);
+    EXPECT_EQ(picture.Height(), 1024);
+
+    struct Bad {
+        std::string args;
+        int exitCode;
+        const char* message;
+    };
+    for (const Bad& b : {Bad{"--data '" + std::string(TD_DATA_DIR) + "' --out " + Quoted(dir.Path()) + " 'Level 99'", 1,
+                             "level \"Level 99\" has no readable description"},
+                         Bad{"--out " + Quoted(dir.Path()) + " 'Level 01'", 2, "needs --data and --out"},
+                         Bad{"--data " + Quoted(dir / "nowhere") + " --out " + Quoted(dir.Path()) + " 'Level 01'", 2,
+                             "no data folder"},
+                         Bad{"--data '" + std::string(TD_DATA_DIR) + "' --out " + Quoted(dir.Path()), 2,
+                             "needs at least one level key"},
+                         Bad{"--data", 2, "--data needs a folder"}, Bad{"--what", 2, "unknown option"}}) {
+        SCOPED_TRACE(b.args);
+        GameRun run = mask(b.args);
+        EXPECT_EQ(run.exitCode, b.exitCode) << run.output;
+        EXPECT_NE(run.output.find(b.message), std::string::npos) << run.output;
+    }
+}
