@@ -14,6 +14,7 @@
 #include "app/RunInputs.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
+#include "devtools/DebugPathView.h"
 #include "towers/TowerLevelScenes.h"
 #include "engine/Application.h"
 #include "engine/DateTime.h"
@@ -57,6 +58,8 @@ void RequestStop(int) {
 
 void RegisterScenes() {
     RegisterTowerLevelScenes();
+    // The level scenes show the debug path in their developer view.
+    DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();
 }
 
