@@ -1,6 +1,6 @@
 # Fails when a source of a lower layer includes a header of a higher one.
 #   cmake -DSOURCE_DIR=<checkout> -DLAYERS="engine;services;core;..." -DBESIDE="app;devtools"
-#         [-DJOINS="app/developer=devtools"] -P CheckLayers.cmake
+#         [-DJOINS="app=devtools"] -P CheckLayers.cmake
 # LAYERS lists the layers lowest first: a file below <layer>/ may include headers of its own layer
 # and of the layers before it. The folders of BESIDE stand side by side at the top: each may
 # include every layer, none another of BESIDE, except where JOINS names a folder (a path prefix)
