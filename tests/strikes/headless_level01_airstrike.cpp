@@ -284,13 +284,7 @@ TEST(Level01AirStrike, ALoggedAirStrikeReplaysToTheSameEnemiesHitAndTheSameMoney
     }
     ASSERT_NE(log.find(R"("airstrike","STRIKE_AIRSTRIKE")"), std::string::npos) << log;
 
-    MakeProfile(dir / "replay", [](UserDataList& player) {
-        player.SelectedDifficulty = "medium";
-        player.GameLog = true;
-        player.GameLogReplay = true;
-        player.GameReplay = true;
-    });
-    StoreWithDigest(dir / "replay", "Log Level 01 medium Wave 000.txt", log);
+    MakeReplayProfile(dir / "replay", log);
     const auto replayScript = dir / "replay.jsonl";
     {
         std::ofstream out(replayScript);

@@ -322,15 +322,8 @@ TEST(Level01TowersWin, TheActionLogOfThePlayReplaysToTheSameTowersAndMoney) {
         EXPECT_NE(log.find(action), std::string::npos) << log;
     }
 
-    // The replay: a fresh profile with the developer's replay on, the log put where a start of the
-    // level (no saved wave continued: wave 0) looks for it.
-    MakeProfile(dir / "replay", [](UserDataList& player) {
-        player.SelectedDifficulty = "medium";
-        player.GameLog = true;
-        player.GameLogReplay = true;
-        player.GameReplay = true;
-    });
-    StoreWithDigest(dir / "replay", "Log Level 01 medium Wave 000.txt", log);
+    // The replay: a fresh profile with the developer's replay on and the log.
+    MakeReplayProfile(dir / "replay", log);
     const auto replayScript = dir / "replay.jsonl";
     {
         std::ofstream out(replayScript);
