@@ -325,3 +325,34 @@ TEST_F(StrikeLevelTest, AnAimIsRefusedOnABuildableCellAndEverywhereWithoutAGrid)
     data->BinaryGrid.clear();
     EXPECT_TRUE(strike->CheckSetBomberOnMap(road, 2.5f)) << "no grid: every point refused";
 }
+
+TEST_F(StrikeLevelTest, APointerThatEntersAPickUpAndPressesItGetsOneStrike) {
+    strikes->CreateStrikeBonus("STRIKE_AIRSTRIKE", {2, 2});
+    Steps(1);
+    std::vector<StrikeBonusClick*> bonus = All<StrikeBonusClick>();
+    ASSERT_EQ(bonus.size(), 1u);
+    PointerEventData pointer;
+    bonus[0]->OnPointerEnter(pointer);
+    bonus[0]->OnPointerDown(pointer);
+    Steps(1);
+    EXPECT_EQ(strikes->OwnedCount("STRIKE_AIRSTRIKE"), 1);
+    EXPECT_TRUE(All<StrikeBonusClick>().empty());
+}
+
+TEST_F(StrikeLevelTest, TheCoinGiftAddsCoinsBetweenItsBoundsToTheBalanceOnly) {
+    dataManager->Dictionary_StrikeData["STRIKE_PLAYER_COINS"]["MinCoins"] = "10";
+    dataManager->Dictionary_StrikeData["STRIKE_PLAYER_COINS"]["MaxCoins"] = "20";
+    strikes->Dictionary_StrikeData.clear();
+    dataManager->CopyDictionaryStrikeData(strikes->Dictionary_StrikeData);
+    for (int i = 0; i < 20; ++i) {
+        const int before = dataManager->UserData.Coins;
+        const int money = level->GetMoney();
+        strikes->CreateStrike("STRIKE_PLAYER_COINS");
+        Steps(1);
+        const int gift = dataManager->UserData.Coins - before;
+        EXPECT_GE(gift, 10);
+        EXPECT_LE(gift, 20);
+        EXPECT_EQ(level->GetMoney(), money) << "coins, not level money";
+    }
+    EXPECT_FALSE(dataManager->ModifyUserData) << "the item neither marks nor saves the player data";
+}
