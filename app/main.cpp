@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         DateTime::SetNowOverride(SeededRunStart(*cl.seed));
         servicesConfig.clock = [] { return SystemTimeOf(DateTime::UtcNow()); };
     }
+    servicesConfig.ReadEnvironment();
     if (!cl.servicesFile.empty() && !servicesConfig.ReadAnswersFile(cl.servicesFile)) return 1;
     if (!cl.remoteSettings.empty()) servicesConfig.remoteSettingsUrl = cl.remoteSettings;
     for (const std::string& file : cl.pushFiles) servicesConfig.push.files.emplace_back(file);
