@@ -18,6 +18,8 @@ public:
         nlohmann::ordered_json defaults = nlohmann::ordered_json::object();
         int answerDelayFrames = 1;
     };
+    // Larger answers, from a file or the network, are refused (logged); the cache and defaults serve.
+    static constexpr std::size_t MaxAnswerBytes = 4u << 20;
 
     LocalRemoteSettings(IWebFetch& fetch, Options options);
 

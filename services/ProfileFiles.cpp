@@ -1,5 +1,7 @@
 #include "services/ProfileFiles.h"
 
+#include "engine/DocumentLimits.h"
+#include "engine/LocalFiles.h"
 #include "engine/Log.h"
 
 #include <cerrno>
@@ -49,12 +51,9 @@ std::optional<nlohmann::ordered_json> ProfileFiles::ReadJson(const fs::path& fil
         Log::Error(std::string(what) + " \"" + file.string() + "\": " + error + "; ignored");
         return std::nullopt;
     }
-    try {
-        return nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(std::string(what) + " \"" + file.string() + "\": not valid JSON (" + e.what() + "); ignored");
-        return std::nullopt;
-    }
+    std::optional<nlohmann::ordered_json> document = DocumentLimits::ParseJson(*text, error);
+    if (!document) Log::Error(std::string(what) + " \"" + file.string() + "\": " + error + "; ignored");
+    return document;
 }
 
 bool ProfileFiles::WriteBytes(const fs::path& file, std::string_view bytes, std::string* error) {

@@ -17,8 +17,9 @@ public:
     // (then error names why). Nothing is logged: the caller knows what the file is for.
     static std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string* error = nullptr,
                                                 std::uintmax_t maxBytes = DefaultMaxBytes);
-    // A JSON document, or nothing when the file is missing (silently) or is not valid JSON
-    // (then one error naming what and where is logged).
+    // A JSON document, or nothing when the file is missing (silently), is larger than
+    // DefaultMaxBytes, nested deeper than DocumentLimits::MaxDepth or not valid JSON (then one
+    // error naming what and where is logged).
     static std::optional<nlohmann::ordered_json> ReadJson(const std::filesystem::path& file, std::string_view what);
 
     // Creates the parent folders and replaces the file with bytes. On failure answers false and
