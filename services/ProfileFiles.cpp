@@ -57,32 +57,9 @@ std::optional<nlohmann::ordered_json> ProfileFiles::ReadJson(const fs::path& fil
 }
 
 bool ProfileFiles::WriteBytes(const fs::path& file, std::string_view bytes, std::string* error) {
-    auto fail = [&](const std::string& message) {
-        if (error) *error = message;
-        else Log::Error(message);
-        return false;
-    };
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    fs::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (out) out.flush();
-        if (!out) {
-            std::string why = std::strerror(errno);
-            fs::remove(temp, ec);
-            return fail("could not write \"" + temp.string() + "\": " + why);
-        }
-    }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        std::string why = ec.message();
-        fs::remove(temp, ec);
-        return fail("could not replace \"" + file.string() + "\": " + why);
-    }
-    return true;
+    // A temporary file, synced, renamed over the old one, and the folder synced: after a power
+    // cut the old file or the new one is there, never an empty one.
+    return LocalFiles::WriteText(file, bytes, error);
 }
 
 bool ProfileFiles::WriteJson(const fs::path& file, const nlohmann::ordered_json& document, std::string* error) {

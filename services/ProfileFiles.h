@@ -8,7 +8,8 @@
 #include <string_view>
 
 // File helpers of the service stand-ins, which keep their state in the player's profile folder.
-// Writes go to a temporary file that then replaces the target, so a crash never leaves half a file.
+// Writes go to a temporary file that is synced and then replaces the target, the folder synced
+// after, so neither a crash nor a power cut leaves half a file or an empty one.
 class ProfileFiles {
 public:
     static constexpr std::uintmax_t DefaultMaxBytes = 16u << 20;
