@@ -63,7 +63,8 @@ bool ProfileFiles::WriteBytes(const fs::path& file, std::string_view bytes, std:
 }
 
 bool ProfileFiles::WriteJson(const fs::path& file, const nlohmann::ordered_json& document, std::string* error) {
-    return WriteBytes(file, document.dump(2) + "\n", error);
+    // A text that is not UTF-8 is written with replacement characters rather than refused.
+    return WriteBytes(file, document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", error);
 }
 
 bool ProfileFiles::Append(const fs::path& file, std::string_view text, std::string* error) {
