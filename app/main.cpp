@@ -1,15 +1,17 @@
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/AudioCheckScene.h"
 #include "app/CommandLine.h"
-#include "app/DemoScene.h"
 #include "app/Platform.h"
+#include "app/ProgramScenes.h"
+#include "app/RunInputs.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "level/LevelScenes.h"
@@ -29,7 +31,8 @@
 
 namespace {
 
-constexpr const char* kDefaultScene = "EngineDemo";
+// Where a run starts without --scene: where a player starts.
+constexpr const char* kDefaultScene = "Level 01";
 
 // Where the clock of a seeded run starts: a moment the seed gives (that many seconds after a
 // fixed one), so that what the game reads from the clock (the playlist's shuffle, the dates of
@@ -46,11 +49,17 @@ std::chrono::system_clock::time_point SystemTimeOf(const DateTime& utc) {
         std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(utc.Ticks() - unixEpoch)));
 }
 
+// Set by Ctrl+C or a plain kill: the run ends after its frame and still writes its dump and
+// screenshot, as a run that reached its limit does.
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) {
+    stopRequested = 1;
+}
+
 void RegisterScenes() {
-    RegisterDemoScene();
     RegisterLevelScenes();
     RegisterTowerKinds();
-    RegisterAudioCheckScene();
+    RegisterProgramScenes();
 }
 
 bool WriteDump(const World& world, const std::string& path) {
@@ -86,6 +95,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A run that cannot do what it was asked says why and does not start.
+    if (!CheckRunInputs(cl)) return 1;
+    std::optional<InputScript> inputScript;
+    if (!cl.inputFile.empty() && !(inputScript = LoadRunInputScript(cl.inputFile))) return 1;
+
     if (!cl.profileDir.empty()) Paths::SetProfileDir(cl.profileDir);
     if (!cl.dataDir.empty()) Paths::SetDataDir(cl.dataDir);
     Log::SetFile(Paths::ProfileFile("towerdefence.log").string());
@@ -111,7 +125,9 @@ int main(int argc, char** argv) {
     Platform::Options platformOptions;
     platformOptions.headless = cl.headless;
     platformOptions.screenshot = !cl.screenshotFile.empty();
-    platformOptions.inputFile = cl.inputFile;
+    platformOptions.inputScript = std::move(inputScript);
+    // A run on the fixed frame clock repeats: only its script plays, not the window's pointer.
+    platformOptions.windowInput = !cl.fixedClock;
     Platform platform(platformOptions);
 
     bool ok = true;
@@ -140,10 +156,16 @@ int main(int argc, char** argv) {
         }
 
         LoopOptions loop;
-        loop.virtualClock = platform.headless();
+        loop.virtualClock = platform.headless() || cl.fixedClock;
+        loop.paceFrames = !platform.headless();
         loop.frames = cl.frames;
         loop.seconds = cl.seconds;
-        RunGameLoop(world, loop);
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
+        RunGameLoop(world, loop, [] { return stopRequested != 0; });
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        if (stopRequested) Log::Info("stopped at frame " + std::to_string(world.time().frameCount));
 
         if (!cl.screenshotFile.empty()) ok = platform.SaveScreenshot(cl.screenshotFile) && ok;
         if (!cl.dumpFile.empty()) ok = WriteDump(world, cl.dumpFile) && ok;
@@ -151,5 +173,7 @@ int main(int argc, char** argv) {
     Services::SetCurrent(nullptr);
     SettingsStore::CloseCurrent();
     Log::SetFile("");
+    // A run that ended on a failure (a broken install) says so in its status.
+    if (Application::ExitStatus() != 0) return Application::ExitStatus();
     return ok ? 0 : 1;
 }

@@ -413,8 +413,9 @@ public:
     static inline bool OpenSupportUI = false;
     // Obeys an opened notification once: the support request, and coin commands that carry their
     // signature over the notification's id and an expiry that has not passed
-    // (core/PushCommandSignature.h).
-    static void HandleNotificationOpened(const PushNotification& result);
+    // (core/PushCommandSignature.h). False while the data manager has not started: the push
+    // client holds the notification and offers it again.
+    static bool HandleNotificationOpened(const PushNotification& result);
     // A notification that arrives while the game runs: nothing to do.
     static void HandleNotificationReceived(const PushNotification& notification);
     // The answer of the notification permission prompt; it is only logged.

@@ -1,19 +1,49 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
 #include "support/GameProcess.h"
 
 
-TEST(HeadlessRunner, ListsTheRegisteredScenes) {
-    GameRun run = RunGame("--list-scenes");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.output.find("EngineDemo\n"), std::string::npos);
+// The game lists the player's scenes, one a line: the levels and the scenes their exits lead to,
+// never the developer scenes, which only the developer program has beside them.
+TEST(HeadlessRunner, ListsTheGamesScenesAndTheDeveloperProgramAlsoItsOwn) {
+    GameRun game = RunGame("--list-scenes");
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    GameRun developer = RunGame("--list-scenes", TD_DEVELOPER_BINARY);
+    ASSERT_EQ(developer.exitCode, 0) << developer.output;
+    for (const char* scene : {"Level 01\n", "Level 04\n", "RateScene\n"}) {
+        SCOPED_TRACE(scene);
+        EXPECT_NE(game.output.find(scene), std::string::npos) << game.output;
+        EXPECT_NE(developer.output.find(scene), std::string::npos) << developer.output;
+    }
+    for (const char* scene : {"EngineDemo\n", "LevelAudioCheck\n"}) {
+        SCOPED_TRACE(scene);
+        EXPECT_EQ(game.output.find(scene), std::string::npos) << game.output;
+        EXPECT_NE(developer.output.find(scene), std::string::npos) << developer.output;
+    }
+}
+
+// Without --scene both programs start where a player starts.
+TEST(HeadlessRunner, WithoutASceneTheRunStartsInTheFirstLevel) {
+    for (const char* binary : {TD_BINARY, TD_DEVELOPER_BINARY}) {
+        SCOPED_TRACE(binary);
+        TempDir dir;
+        std::string dump = (dir / "start.json").string();
+        GameRun run = RunGame("--headless --frames 3 --profile " + (dir / "profile").string() + " --dump " + dump, binary);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ReadJsonFile(dump)["scene"], "Level 01");
+    }
 }
 
 TEST(HeadlessRunner, RunsFramesAndDumpsTheScene) {
     TempDir dir;
     std::string dump = (dir / "demo.json").string();
     GameRun run = RunGame("--headless --scene EngineDemo --frames 150 --profile " + (dir / "profile").string() + " --dump " +
-                          dump);
+                              dump,
+                          TD_DEVELOPER_BINARY);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json state = ReadJsonFile(dump);
     EXPECT_EQ(state["scene"], "EngineDemo");
@@ -32,8 +62,8 @@ TEST(HeadlessRunner, RunsFramesAndDumpsTheScene) {
 TEST(HeadlessRunner, TheSameRunGivesTheSameDump) {
     TempDir dir;
     std::string a = (dir / "a.json").string(), b = (dir / "b.json").string();
-    ASSERT_EQ(RunGame("--headless --seconds 3 --dump " + a).exitCode, 0);
-    ASSERT_EQ(RunGame("--headless --seconds 3 --dump " + b).exitCode, 0);
+    ASSERT_EQ(RunGame("--headless --scene EngineDemo --seconds 3 --dump " + a, TD_DEVELOPER_BINARY).exitCode, 0);
+    ASSERT_EQ(RunGame("--headless --scene EngineDemo --seconds 3 --dump " + b, TD_DEVELOPER_BINARY).exitCode, 0);
     EXPECT_EQ(ReadJsonFile(a), ReadJsonFile(b));
     EXPECT_EQ(ReadJsonFile(a)["frame"], 180);
 }
@@ -53,4 +83,40 @@ TEST(HeadlessRunner, RefusesBadArgumentsAndUnknownScenes) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
+}
+
+// A headless run without a limit goes on until it is stopped; Ctrl+C ends it after its frame,
+// with its dump written and status 0.
+TEST(HeadlessRunner, CtrlCEndsARunWithoutALimitAndItsDumpIsWritten) {
+    TempDir dir;
+    const std::string dump = (dir / "stopped.json").string(), log = (dir / "profile" / "towerdefence.log").string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Its output goes to the log file in the profile; the terminal stays quiet.
+        freopen("/dev/null", "w", stderr);
+        execl(TD_BINARY, TD_BINARY, "--headless", "--profile", (dir / "profile").c_str(), "--dump", dump.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Stopped once it plays: the level's services answer within its first frames.
+    bool playing = false;
+    for (int i = 0; i < 6000 && !playing; ++i) {
+        std::ifstream in(log);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        playing = text.find("cloud copy of the player document") != std::string::npos;
+        if (!playing) usleep(10000);
+    }
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(playing) << "the run never got to its frames";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    nlohmann::json state = ReadJsonFile(dump);
+    EXPECT_EQ(state["scene"], "Level 01");
+    EXPECT_GT(state["frame"].get<int>(), 0);
+    std::ifstream in(log);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("stopped at frame " + std::to_string(state["frame"].get<int>())), std::string::npos) << text;
 }
