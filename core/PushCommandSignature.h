@@ -12,8 +12,8 @@
 //   "value=<amount in decimal digits>\nexpires=<expires in decimal digits>"
 // (no line break at the end). The amount is the whole number the value reads as, without sign,
 // blanks or leading zeros, however the value was written. For example, with the key in $KEY:
-//   printf 'towerdefence push command 2\nid=n-17\ncommand=qzet735862947\nvalue=100\nexpires=1767225600' \
-//     | openssl dgst -sha256 -hmac "$KEY"
+//   printf 'towerdefence push command 2\nid=n-17\ncommand=qzet735862947\nvalue=100\nexpires=1767225600' |
+//     openssl dgst -sha256 -hmac "$KEY"
 // Because the id is signed, a command sent again under another id no longer verifies.
 class PushCommandSignature {
 public:

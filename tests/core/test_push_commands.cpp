@@ -86,8 +86,8 @@ struct PushCommandsTest : ServicesTestHub {
 TEST(PushCommandSignature, IsTheHmacSha256OfTheCanonicalTextOfIdCommandAmountAndExpiry) {
     EXPECT_EQ(PushCommandSignature::Canonical("n-17", "qzet735862947", 100, 1767225600),
               "towerdefence push command 2\nid=n-17\ncommand=qzet735862947\nvalue=100\nexpires=1767225600");
-    // As made by: printf 'towerdefence push command 2\nid=n-17\ncommand=qzet735862947\nvalue=100\nexpires=1767225600' \
-    //   | openssl dgst -sha256 -hmac Jefe
+    // As made by: printf 'towerdefence push command 2\nid=n-17\ncommand=qzet735862947\nvalue=100\nexpires=1767225600' |
+    //   openssl dgst -sha256 -hmac Jefe
     const std::string expected = "3045f657dfe311c33daa8d061172baf7a6e2c18da8efbb86bb3c407a963f511b";
     EXPECT_EQ(PushCommandSignature::Compute("Jefe", "n-17", "qzet735862947", 100, 1767225600), expected);
     EXPECT_TRUE(PushCommandSignature::Verify("Jefe", "n-17", "qzet735862947", 100, 1767225600, expected));
