@@ -225,7 +225,9 @@ TEST_F(TowerSaveTest, RepeatedTowerEntriesOnOneCellAndEntriesBeyondTheGridAreSki
         Log::SetQuiet(false);
         const int skipped = static_cast<int>(stacked.towers.size() - c.towers);
         EXPECT_EQ(Log::ErrorCount(), errors + skipped) << "one line for each entry left out";
-        if (skipped > 0) EXPECT_NE(Log::LastError().find("is taken by tower"), std::string::npos) << Log::LastError();
+        if (skipped > 0) {
+            EXPECT_NE(Log::LastError().find("is taken by tower"), std::string::npos) << Log::LastError();
+        }
         EXPECT_EQ(level()->CurrentWave, 2);
         EXPECT_EQ(Towers().size(), c.towers);
         EXPECT_EQ(TowerSaveHooks::RecordOf(*Towers()[0]), entry);
