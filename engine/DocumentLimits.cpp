@@ -48,7 +48,7 @@ public:
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        error = std::string("not JSON (") + e.what() + ")";
+        error = std::string("not valid JSON (") + e.what() + ")";
         return false;
     }
 
@@ -134,10 +134,10 @@ std::optional<nlohmann::ordered_json> DocumentLimits::ParseJson(std::string_view
     try {
         ok = OrderedJson::sax_parse(text.begin(), text.end(), &builder);
     } catch (const std::exception& e) {
-        builder.error = std::string("not JSON (") + e.what() + ")";
+        builder.error = std::string("not valid JSON (") + e.what() + ")";
     }
     if (!ok) {
-        error = builder.error.empty() ? "not JSON" : builder.error;
+        error = builder.error.empty() ? "not valid JSON" : builder.error;
         return std::nullopt;
     }
     return std::move(builder.root);

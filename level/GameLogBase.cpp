@@ -65,7 +65,11 @@ std::string GameLogBase::ToJson() const {
 
 std::optional<GameLogBase> GameLogBase::FromJson(std::string_view text, std::string& error) {
     std::optional<Json> parsed = DocumentLimits::ParseJson(text, error, MaxLineBytes);
-    if (!parsed) return std::nullopt;
+    if (!parsed) {
+        // A refusal for size or depth says so; a parse error is plainly no JSON.
+        if (error.rfind("not valid JSON", 0) == 0) error = "not JSON";
+        return std::nullopt;
+    }
     const Json& entry = *parsed;
     if (!entry.is_object()) {
         error = "not a JSON object";

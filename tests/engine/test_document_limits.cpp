@@ -64,7 +64,7 @@ TEST(DocumentLimits, ParsedJsonKeepsTheOrderOfMembersAndTheLastOfARepeatedOne) {
     for (const char* broken : {"", "{", "{\"a\" 1}", "[1,]", "nul", "{\"a\":1}}"}) {
         SCOPED_TRACE(broken);
         EXPECT_FALSE(DocumentLimits::ParseJson(broken, error));
-        EXPECT_NE(error.find("not JSON"), std::string::npos) << error;
+        EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
     }
 }
 
