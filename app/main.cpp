@@ -14,8 +14,8 @@
 #include "app/RunInputs.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
-#include "level/LevelScenes.h"
-#include "towers/TowerTemplates.h"
+#include "devtools/DebugPathView.h"
+#include "towers/TowerLevelScenes.h"
 #include "engine/Application.h"
 #include "engine/DateTime.h"
 #include "engine/GameLoop.h"
@@ -57,8 +57,9 @@ void RequestStop(int) {
 }
 
 void RegisterScenes() {
-    RegisterLevelScenes();
-    RegisterTowerKinds();
+    RegisterTowerLevelScenes();
+    // The level scenes show the debug path in their developer view.
+    DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();
 }
 

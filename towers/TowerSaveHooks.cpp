@@ -17,7 +17,6 @@
 #include "level/EngineLevel.h"
 #include "level/LevelGrid.h"
 #include "towers/Tower.h"
-#include "towers/TowerReplay.h"
 
 namespace {
 
@@ -212,17 +211,4 @@ bool TowerSaveHooks::RestoreTower(const TowerSaveRecord& saved) {
     }
     manager->TowerCreateHandler(tower, false);
     return true;
-}
-
-void FillTowerLevelHooks(EngineLevel& level) {
-    LevelSaveHooks& save = level.SaveHooks;
-    if (!save.GetTowers) save.GetTowers = &TowerSaveHooks::GetTowers;
-    if (!save.RestoreTower) save.RestoreTower = &TowerSaveHooks::RestoreTower;
-    LevelReplayHooks& replay = level.ReplayHooks;
-    if (!replay.Build) replay.Build = &TowerReplay::Build;
-    if (!replay.TowerCommand) replay.TowerCommand = &TowerReplay::TowerCommand;
-}
-
-void RegisterTowerSaveHooks() {
-    EngineLevel::FillTowerHooks = &FillTowerLevelHooks;
 }

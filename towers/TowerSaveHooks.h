@@ -6,7 +6,6 @@
 #include "engine/Math.h"
 #include "level/LevelSaveDocument.h"
 
-class EngineLevel;
 class EngineTower;
 class Tower;
 
@@ -40,8 +39,3 @@ public:
     // on that cell already.
     static std::string CheckCell(Vec2 position, Vec2 mapSize, const EngineTower& manager);
 };
-
-// Fills the tower manager's parts of a level engine's save and replay hooks that are still empty.
-void FillTowerLevelHooks(EngineLevel& level);
-// Makes every level engine that starts take the towers' save and replay hooks.
-void RegisterTowerSaveHooks();
