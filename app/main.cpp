@@ -69,7 +69,9 @@ bool WriteDump(const World& world, const std::string& path) {
         Log::Error("cannot write the state dump to \"" + path + "\"");
         return false;
     }
-    out << world.DumpState().dump(2) << '\n';
+    // Names and texts come from data files and saves: what is not UTF-8 is written with
+    // replacement characters rather than ending the dump.
+    out << world.DumpState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return static_cast<bool>(out);
 }
 
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
         DateTime::SetNowOverride(SeededRunStart(*cl.seed));
         servicesConfig.clock = [] { return SystemTimeOf(DateTime::UtcNow()); };
     }
+    servicesConfig.ReadEnvironment();
     if (!cl.servicesFile.empty() && !servicesConfig.ReadAnswersFile(cl.servicesFile)) return 1;
     if (!cl.remoteSettings.empty()) servicesConfig.remoteSettingsUrl = cl.remoteSettings;
     for (const std::string& file : cl.pushFiles) servicesConfig.push.files.emplace_back(file);

@@ -412,8 +412,9 @@ public:
     // A push notification asked for the support panel; the main menu clears it.
     static inline bool OpenSupportUI = false;
     // Obeys an opened notification once: the support request, and coin commands that carry their
-    // signature (core/PushCommandSignature.h). False while the data manager has not started: the
-    // push client holds the notification and offers it again.
+    // signature over the notification's id and an expiry that has not passed
+    // (core/PushCommandSignature.h). False while the data manager has not started: the push
+    // client holds the notification and offers it again.
     static bool HandleNotificationOpened(const PushNotification& result);
     // A notification that arrives while the game runs: nothing to do.
     static void HandleNotificationReceived(const PushNotification& notification);
@@ -430,6 +431,8 @@ public:
     int SubCoinsAndSaveUserData(int coins_value);
     // Saves the player data (and uploads it with isCloud) as soon as the player is connected.
     Routine SaveUserDataWaitConnected(bool isCloud);
+    // Set once a coin command met a push client without a signing key (logged once).
+    bool pushSigningKeyMissingLogged = false;
 
     // ---- analytics properties, device report and support text ----
     // The analytics service's device id and the push subscription's player id, once known.

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <climits>
 #include <exception>
 #include <optional>
@@ -27,23 +30,60 @@ bool IsValidId(const std::string& id) {
 }
 
 // A value's text as it was sent: a text's own characters, a number's or a flag's JSON form;
-// none for an empty value, a list or an object.
+// none for an empty value, a list or an object. The amount it reads as is what is signed.
 std::optional<std::string> ValueText(const nlohmann::ordered_json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number() || value.is_boolean()) return value.dump();
     return std::nullopt;
 }
 
-enum class Signature { Valid, Missing, Wrong };
+// The notification's expiry: whole seconds since 1970 UTC, written as a number or as a text of
+// digits; none when it is missing or reads otherwise.
+std::optional<std::int64_t> ExpiryOf(const nlohmann::ordered_json& data) {
+    auto field = data.find("expires");
+    if (field == data.end()) return std::nullopt;
+    if (field->is_number_unsigned()) {
+        std::uint64_t value = field->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<std::int64_t>(value);
+    }
+    if (field->is_number_integer()) return field->get<std::int64_t>();
+    if (!field->is_string()) return std::nullopt;
+    const std::string& text = field->get_ref<const std::string&>();
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
 
-Signature CheckSignature(const nlohmann::ordered_json& data, const std::string& commandKey, const std::string& valueText) {
+std::int64_t NowUnixSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(Services::Current().Device().Now().time_since_epoch()).count();
+}
+
+enum class Signature { Valid, Missing, NoExpiry, Wrong, Expired };
+
+Signature CheckSignature(const nlohmann::ordered_json& data, const std::string& signingKey, const std::string& id,
+                         const std::string& commandKey, int amount) {
     auto field = data.find(PushCommandSignature::FieldOf(commandKey));
     if (field == data.end()) return Signature::Missing;
-    if (!field->is_string()) return Signature::Wrong;
-    return PushCommandSignature::Verify(PushCommandSettings::Build().signingKey, commandKey, valueText,
-                                        field->get<std::string>())
-               ? Signature::Valid
-               : Signature::Wrong;
+    std::optional<std::int64_t> expires = ExpiryOf(data);
+    if (!expires) return Signature::NoExpiry;
+    if (!field->is_string() ||
+        !PushCommandSignature::Verify(signingKey, id, commandKey, amount, *expires, field->get<std::string>()))
+        return Signature::Wrong;
+    return NowUnixSeconds() < *expires ? Signature::Valid : Signature::Expired;
+}
+
+const char* Refusal(Signature signature) {
+    switch (signature) {
+        case Signature::Missing: return "is not signed";
+        case Signature::NoExpiry: return "has no readable \"expires\"";
+        case Signature::Wrong: return "has a wrong signature";
+        case Signature::Expired: return "has expired";
+        case Signature::Valid: break;
+    }
+    return "is valid";
 }
 
 // The analytics report of one coin command, after the balance has changed.
@@ -110,11 +150,19 @@ bool DataManager::HandleNotificationOpened(const PushNotification& result) {
             if (!TryParseIntInvariant(*text, amount, NumberStyles::Integer) || amount < 1 ||
                 (grant && amount > MAX_PUSH_COINS))
                 continue;
-            // Anyone can send a notification: only the game's own sender can sign a coin command.
-            Signature signature = CheckSignature(data, key, *text);
+            // Anyone can send a notification: only the game's own sender can sign a coin command,
+            // and only for this notification's id until its expiry.
+            const std::string& signingKey = Services::Current().Config().push.signingKey;
+            if (signingKey.empty()) {
+                if (!dm->pushSigningKeyMissingLogged)
+                    Log::Error(std::string("push notifications: no signing key is given (services file \"pushSigningKey\" "
+                                           "or ") + ServicesConfig::SigningKeyVariable + "); no coin command is honoured");
+                dm->pushSigningKeyMissingLogged = true;
+                continue;
+            }
+            Signature signature = CheckSignature(data, signingKey, result.id, key, amount);
             if (signature != Signature::Valid) {
-                Log::Warning(where + ": coin command \"" + key + "\" " +
-                             (signature == Signature::Missing ? "is not signed" : "has a wrong signature") + "; ignored");
+                Log::Warning(where + ": coin command \"" + key + "\" " + Refusal(signature) + "; ignored");
                 continue;
             }
             if (grant) {

@@ -1,5 +1,7 @@
 #include "core/DictionaryDocument.h"
 
+#include "engine/DocumentLimits.h"
+
 namespace {
 
 class StringWriter : public pugi::xml_writer {
@@ -16,12 +18,12 @@ private:
 pugi::xml_node DictionaryDocument::Parse(pugi::xml_document& document, std::string_view text) {
     // Whitespace-only text is kept only where it is an element's whole content (a text value of
     // blanks); between elements it is dropped.
-    pugi::xml_parse_result result =
-        document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                             pugi::encoding_utf8);
-    if (!result)
-        throw XmlFormatError(std::string("not XML: ") + result.description() + " at offset " +
-                             std::to_string(result.offset));
+    std::ptrdiff_t offset = -1;
+    std::string refused = DocumentLimits::LoadXml(document, text, pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                                  DocumentLimits::MaxBytes, &offset, pugi::encoding_utf8);
+    if (!refused.empty())
+        throw XmlFormatError(offset < 0 ? "refused: " + refused
+                                        : "not XML: " + refused + " at offset " + std::to_string(offset));
     pugi::xml_node root = XmlForm::FirstElement(document);
     XmlForm::Expect(root, "Dictionary", document);
     if (pugi::xml_node extra = XmlForm::NextElement(root))

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <climits>
-#include <cstdint>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -13,11 +12,8 @@ namespace {
 constexpr std::size_t DigestBytes = 32;
 using Digest = std::array<unsigned char, DigestBytes>;
 
-bool Mac(std::string_view signingKey, std::string_view commandKey, std::string_view valueText, Digest& out) {
-    if (signingKey.size() > INT_MAX) return false;
-    std::string message;
-    message.reserve(commandKey.size() + 1 + valueText.size());
-    message.append(commandKey).append("=").append(valueText);
+bool Mac(std::string_view signingKey, const std::string& message, Digest& out) {
+    if (signingKey.empty() || signingKey.size() > INT_MAX) return false;
     unsigned int length = 0;
     unsigned char* result =
         HMAC(EVP_sha256(), signingKey.data(), static_cast<int>(signingKey.size()),
@@ -38,10 +34,19 @@ std::string PushCommandSignature::FieldOf(std::string_view commandKey) {
     return std::string(commandKey) + "_sig";
 }
 
-std::string PushCommandSignature::Compute(std::string_view signingKey, std::string_view commandKey,
-                                          std::string_view valueText) {
+std::string PushCommandSignature::Canonical(std::string_view notificationId, std::string_view commandKey,
+                                            std::int64_t amount, std::int64_t expires) {
+    std::string text = "towerdefence push command 2\nid=";
+    text.append(notificationId).append("\ncommand=").append(commandKey);
+    text.append("\nvalue=").append(std::to_string(amount));
+    text.append("\nexpires=").append(std::to_string(expires));
+    return text;
+}
+
+std::string PushCommandSignature::Compute(std::string_view signingKey, std::string_view notificationId,
+                                          std::string_view commandKey, std::int64_t amount, std::int64_t expires) {
     Digest digest{};
-    if (!Mac(signingKey, commandKey, valueText, digest)) return {};
+    if (!Mac(signingKey, Canonical(notificationId, commandKey, amount, expires), digest)) return {};
     static constexpr char digits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(DigestBytes * 2);
@@ -52,7 +57,8 @@ std::string PushCommandSignature::Compute(std::string_view signingKey, std::stri
     return hex;
 }
 
-bool PushCommandSignature::Verify(std::string_view signingKey, std::string_view commandKey, std::string_view valueText,
+bool PushCommandSignature::Verify(std::string_view signingKey, std::string_view notificationId,
+                                  std::string_view commandKey, std::int64_t amount, std::int64_t expires,
                                   std::string_view signature) {
     if (signingKey.empty() || signature.size() != DigestBytes * 2) return false;
     Digest given{};
@@ -63,6 +69,6 @@ bool PushCommandSignature::Verify(std::string_view signingKey, std::string_view 
         given[i] = static_cast<unsigned char>(high << 4 | low);
     }
     Digest expected{};
-    if (!Mac(signingKey, commandKey, valueText, expected)) return false;
+    if (!Mac(signingKey, Canonical(notificationId, commandKey, amount, expires), expected)) return false;
     return CRYPTO_memcmp(given.data(), expected.data(), DigestBytes) == 0;
 }

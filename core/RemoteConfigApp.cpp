@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
+#include "engine/DocumentLimits.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -165,7 +167,9 @@ void RemoteConfigApp::ApplyRemoteSettings(const RemoteSettingsAnswer& configResp
         if (!configResponse.HasKey(levelName)) continue;
         std::string text = configResponse.GetJson(levelName, "{}");
         if (text.empty()) continue;
-        nlohmann::ordered_json object = nlohmann::ordered_json::parse(text, nullptr, false);
+        std::string refused;
+        std::optional<nlohmann::ordered_json> parsed = DocumentLimits::ParseJson(text, refused);
+        nlohmann::ordered_json object = parsed ? std::move(*parsed) : nlohmann::ordered_json();
         if (!object.is_object()) {
             Log::Warning("remote settings: \"" + levelName + "\" is not a JSON object; it and the levels after it are not read");
             return;

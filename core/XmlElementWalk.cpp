@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/DocumentLimits.h"
+
 namespace {
 
 int LineAtOffset(std::string_view text, ptrdiff_t offset) {
@@ -13,11 +15,12 @@ int LineAtOffset(std::string_view text, ptrdiff_t offset) {
 
 bool XmlElementWalk::Parse(pugi::xml_document& doc, std::string_view text, std::string& error) {
     // White space inside a column is part of its text.
-    pugi::xml_parse_result result =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
-    if (result) return true;
-    error = std::string("not well-formed XML (") + result.description() + ") at line " +
-            std::to_string(LineAtOffset(text, result.offset));
+    std::ptrdiff_t offset = -1;
+    std::string refused = DocumentLimits::LoadXml(doc, text, pugi::parse_default | pugi::parse_ws_pcdata,
+                                                  DocumentLimits::MaxBytes, &offset, pugi::encoding_utf8);
+    if (refused.empty()) return true;
+    error = offset < 0 ? "refused: " + refused
+                       : "not well-formed XML (" + refused + ") at line " + std::to_string(LineAtOffset(text, offset));
     return false;
 }
 

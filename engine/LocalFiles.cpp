@@ -53,7 +53,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool ReplaceFile(const fs::path& file, const char* data, std::size_t size) {
+bool ReplaceFile(const fs::path& file, const char* data, std::size_t size, std::string* message = nullptr) {
     std::error_code ec;
     fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     fs::create_directories(folder, ec);
@@ -64,10 +64,13 @@ bool ReplaceFile(const fs::path& file, const char* data, std::size_t size) {
     temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("file " + Quoted(file) + " cannot be written: " + std::strerror(errno));
+    auto fail = [&](int error) {
+        std::string why = "file " + Quoted(file) + " cannot be written: " + std::strerror(error);
+        if (message) *message = why;
+        else Log::Error(why);
         return false;
-    }
+    };
+    if (fd < 0) return fail(errno);
     bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
     int error = errno;
     ok = (::close(fd) == 0) && ok;
@@ -77,8 +80,7 @@ bool ReplaceFile(const fs::path& file, const char* data, std::size_t size) {
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        Log::Error("file " + Quoted(file) + " cannot be written: " + std::strerror(error));
-        return false;
+        return fail(error);
     }
     // The rename itself is only durable once the folder is synced.
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -101,8 +103,8 @@ bool LocalFiles::WriteBytes(const fs::path& file, std::span<const std::uint8_t> 
     return ReplaceFile(file, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-bool LocalFiles::WriteText(const fs::path& file, std::string_view text) {
-    return ReplaceFile(file, text.data(), text.size());
+bool LocalFiles::WriteText(const fs::path& file, std::string_view text, std::string* error) {
+    return ReplaceFile(file, text.data(), text.size(), error);
 }
 
 bool LocalFiles::WriteLines(const fs::path& file, const std::vector<std::string>& lines, std::string_view lineEnd) {

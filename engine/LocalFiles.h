@@ -19,7 +19,8 @@ public:
     // synced and renamed over the target, so a reader (or a crash) sees the old file or the new
     // one, never a mix. Missing folders are created.
     static bool WriteBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
-    static bool WriteText(const std::filesystem::path& file, std::string_view text);
+    // With error given, a failure's message goes there instead of the log.
+    static bool WriteText(const std::filesystem::path& file, std::string_view text, std::string* error = nullptr);
     // Each line followed by the line end, written as WriteText does.
     static bool WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines,
                            std::string_view lineEnd = "\n");

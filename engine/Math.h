@@ -115,10 +115,25 @@ inline float MoveTowardsAngle(float current, float target, float maxDelta) {
     return MoveTowards(current, current + d, maxDelta);
 }
 inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-// Rounds halves to the even neighbour, as the game's rounding does.
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+// A whole number of a floating value, dropping its fraction; values beyond int's range stop at
+// its bounds and a value that is not a number gives 0. Every conversion of a table's or a file's
+// value to a whole number goes through here: a plain cast of such a value is undefined.
+inline int SaturatedInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+// a + b, stopping at int's bounds instead of wrapping: money, score and health sums.
+inline int SaturatedAdd(int a, int b) {
+    int sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    return sum;
+}
+// Rounds halves to the even neighbour, as the game's rounding does; saturates as SaturatedInt.
+inline int RoundToInt(float v) { return SaturatedInt(std::nearbyint(v)); }
+inline int CeilToInt(float v) { return SaturatedInt(std::ceil(v)); }
+inline int FloorToInt(float v) { return SaturatedInt(std::floor(v)); }
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1.1754944e-38f * 8);
 }

@@ -89,10 +89,16 @@ void FadeToScene(EngineLevel& level, const std::string& scene) {
 
 int EngineLevel::ScoreWithEndBonus(int scores, int healthFull, int healthSpent, float gamePlayTime,
                                    float gamePlayTimeMax) {
-    scores += EngineDefine::MAX_COEFF_SCORES * std::max(1, healthFull - healthSpent) + EngineDefine::MAX_COEFF_SCORES;
+    // Saved and table values reach here: the bonus is summed in 64 bits and the score saturates.
+    const long long healthBonus =
+        static_cast<long long>(EngineDefine::MAX_COEFF_SCORES) *
+            std::max<long long>(1, static_cast<long long>(healthFull) - healthSpent) +
+        EngineDefine::MAX_COEFF_SCORES;
+    scores = Mathf::SaturatedAdd(scores, Mathf::SaturatedInt(static_cast<double>(healthBonus)));
     if (!(gamePlayTimeMax > 0)) gamePlayTimeMax = 1000;
     float t = gamePlayTime > gamePlayTimeMax ? gamePlayTimeMax : gamePlayTime;
-    scores += static_cast<int>(static_cast<float>(EngineDefine::MAX_COEFF_SCORES) * (2.f - t / gamePlayTimeMax));
+    scores = Mathf::SaturatedAdd(
+        scores, Mathf::SaturatedInt(static_cast<float>(EngineDefine::MAX_COEFF_SCORES) * (2.f - t / gamePlayTimeMax)));
     return scores <= 1 ? 1 : scores;
 }
 

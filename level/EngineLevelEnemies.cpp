@@ -406,7 +406,7 @@ void EngineLevel::EnemyRemove(UnitEnemy* unitEnemy, bool isDestroyUnitEnemy) {
             ToGameLog("destroy", unitEnemy->UnitName, unitEnemy->VirtualPosition);
             ButtonClick_PAUSE();
         }
-        scores += Mathf::CeilToInt(unitEnemy->PlayerScore * 1.5f);
+        scores = Mathf::SaturatedAdd(scores, Mathf::CeilToInt(unitEnemy->PlayerScore * 1.5f));
         AddMoney(Mathf::CeilToInt(unitEnemy->PlayerMoney));
     } else {
         if (unitEnemy->isBoss) {

@@ -8,6 +8,7 @@
 #include "core/IShopManager.h"
 #include "core/IStrikeManager.h"
 #include "core/Managers.h"
+#include "engine/DocumentLimits.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -119,6 +120,11 @@ void EngineLevel::LoadGameLog(const std::string& sLevelName, int waveNumber) {
     GameLogList.clear();
     const std::string text = dm->LoadPrefs(dm->GetLevelLogName(sLevelName, waveNumber), "");
     if (text.empty()) return;
+    if (text.size() > DocumentLimits::MaxBytes) {
+        Log::Error("level " + Quoted(sLevelName) + ": the action log of wave " + std::to_string(waveNumber) +
+                   " is larger than " + std::to_string(DocumentLimits::MaxBytes) + " bytes; it is not loaded");
+        return;
+    }
     std::string_view rest = text;
     while (!rest.empty()) {
         size_t end = rest.find('\n');

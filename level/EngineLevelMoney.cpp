@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/DataManager.h"
 #include "core/Managers.h"
+#include "engine/Math.h"
 #include "engine/ui/Text.h"
 #include "level/EngineLevel.h"
 
@@ -12,8 +14,9 @@ void EngineLevel::SetMoney(int x) {
 }
 
 void EngineLevel::AddMoney(int x) {
-    money_ += x;
-    if (x >= 1) MoneyTotal += x;
+    // A coefficient of a data file can make any amount: the sums stop at int's bounds.
+    money_ = Mathf::SaturatedAdd(money_, x);
+    if (x >= 1) MoneyTotal = Mathf::SaturatedAdd(MoneyTotal, x);
     UpdateUI_Money();
     TowerMoneyChanged();
 }
@@ -24,13 +27,13 @@ void EngineLevel::SetHealth(int x) {
 }
 
 void EngineLevel::AddHealth(int x) {
-    health_ += x;
+    health_ = Mathf::SaturatedAdd(health_, x);
     UpdateUI_Health();
 }
 
 void EngineLevel::SubHealth(int HealthDamage) {
-    HealthSpent += HealthDamage;
-    if (health_ >= 1) health_ -= HealthDamage;
+    HealthSpent = Mathf::SaturatedAdd(HealthSpent, HealthDamage);
+    if (health_ >= 1) health_ = HealthDamage == std::numeric_limits<int>::min() ? health_ : Mathf::SaturatedAdd(health_, -HealthDamage);
     UpdateUI_Health();
     if (!isGameOver && health_ <= 0) GameOver();
 }

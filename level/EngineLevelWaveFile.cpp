@@ -9,6 +9,7 @@
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "engine/Culture.h"
+#include "engine/DocumentLimits.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Templates.h"
@@ -53,10 +54,12 @@ public:
 
     WaveFile Read() {
         pugi::xml_document doc;
-        pugi::xml_parse_result parsed = doc.load_buffer(text_.data(), text_.size(), pugi::parse_default);
-        if (!parsed)
-            throw std::runtime_error("not well-formed XML (" + std::string(parsed.description()) + ") at line " +
-                                     std::to_string(LineOf(parsed.offset)));
+        std::ptrdiff_t offset = -1;
+        std::string refused = DocumentLimits::LoadXml(doc, text_, pugi::parse_default, DocumentLimits::MaxBytes, &offset);
+        if (!refused.empty())
+            throw std::runtime_error(offset < 0 ? "refused: " + refused
+                                                : "not well-formed XML (" + refused + ") at line " +
+                                                      std::to_string(LineOf(offset)));
         pugi::xml_node root = doc.document_element();
         if (!root) throw std::runtime_error("no root element");
         if (std::string(root.name()) != "wavegenerator")

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/DocumentLimits.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -62,11 +64,13 @@ std::string GameLogBase::ToJson() const {
 }
 
 std::optional<GameLogBase> GameLogBase::FromJson(std::string_view text, std::string& error) {
-    Json entry = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (entry.is_discarded()) {
-        error = "not JSON";
+    std::optional<Json> parsed = DocumentLimits::ParseJson(text, error, MaxLineBytes);
+    if (!parsed) {
+        // A refusal for size or depth says so; a parse error is plainly no JSON.
+        if (error.rfind("not valid JSON", 0) == 0) error = "not JSON";
         return std::nullopt;
     }
+    const Json& entry = *parsed;
     if (!entry.is_object()) {
         error = "not a JSON object";
         return std::nullopt;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,9 @@ struct GameLogBase {
     // Reads one such line. Nothing, with the reason in `error`, for a text that is not an object
     // with an integer C and an array of texts S, or whose I, V or F (each may be left out) are
     // not arrays of integers, points and numbers.
+    // Longer lines, or lines nested deeper than DocumentLimits allows, are refused.
     static std::optional<GameLogBase> FromJson(std::string_view text, std::string& error);
+    static constexpr std::size_t MaxLineBytes = 64u << 10;
 
     friend bool operator==(const GameLogBase& a, const GameLogBase& b) {
         return a.C == b.C && a.S == b.S && a.I == b.I && a.V == b.V && a.F == b.F;

@@ -6,6 +6,7 @@
 
 #include "core/DataManager.h"
 #include "engine/Culture.h"
+#include "engine/DocumentLimits.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -52,9 +53,10 @@ std::optional<LevelDescription> LevelDescription::Read(std::string_view text, st
     d.key = std::string(key);
     const std::string where = "level description \"" + d.key + "\"";
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-    if (!parsed) {
-        error = where + ": not well-formed XML (" + parsed.description() + ")";
+    std::ptrdiff_t offset = -1;
+    std::string refused = DocumentLimits::LoadXml(doc, text, pugi::parse_default, DocumentLimits::MaxBytes, &offset);
+    if (!refused.empty()) {
+        error = where + (offset < 0 ? ": refused (" : ": not well-formed XML (") + refused + ")";
         return std::nullopt;
     }
     pugi::xml_node level = doc.child("level");

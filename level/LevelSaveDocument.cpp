@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "engine/Culture.h"
+#include "engine/DocumentLimits.h"
 #include "engine/Format.h"
 
 namespace {
@@ -313,9 +314,11 @@ LevelSaveDocument::ReadResult LevelSaveDocument::Read(std::string_view text, Lev
                                                       std::string& error, std::vector<std::string>* skippedTowers) {
     save = LevelSaveDocument{};
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-    if (!parsed) {
-        error = std::string("not XML (") + parsed.description() + " at offset " + std::to_string(parsed.offset) + ")";
+    std::ptrdiff_t offset = -1;
+    std::string refused = DocumentLimits::LoadXml(doc, text, pugi::parse_default, MaxBytes, &offset);
+    if (!refused.empty()) {
+        error = offset < 0 ? "refused (" + refused + ")"
+                           : "not XML (" + refused + " at offset " + std::to_string(offset) + ")";
         return ReadResult::NotASave;
     }
     pugi::xml_node root = doc.find_node([](pugi::xml_node n) {

@@ -81,6 +81,8 @@ struct LevelSaveDocument {
         BadValue,
         Read,
     };
+    // Longer texts are not read: a save of every tower a map can take is far shorter.
+    static constexpr std::size_t MaxBytes = 4u << 20;
     // Reads a document's text into `save`, with the reason in `error` when it is not Read.
     // Optional attributes that are absent take their defaults; the counters are 0 also when they
     // are no whole number, as older saves may hold.

@@ -73,7 +73,7 @@ void LocalAnalytics::Record(json line) {
         if (!droppedLines) Log::Warning(options.client + ": too many lines wait for the file; the oldest are dropped");
         droppedLines = true;
     }
-    waiting.push_back(stamped.dump() + "\n");
+    waiting.push_back(stamped.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
 void LocalAnalytics::Initialize(const std::string& apiKey) {

@@ -1,5 +1,6 @@
 #include "services/LocalPushNotifications.h"
 
+#include "engine/DocumentLimits.h"
 #include "engine/Log.h"
 #include "services/ProfileFiles.h"
 #include "services/RandomId.h"
@@ -69,13 +70,12 @@ std::optional<PushNotification> LocalPushNotifications::ReadNotification(const f
         Log::Error("push notification \"" + file.string() + "\": " + error);
         return std::nullopt;
     }
-    json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::exception& e) {
-        Log::Error("push notification \"" + file.string() + "\": not valid JSON (" + e.what() + ")");
+    std::optional<json> parsed = DocumentLimits::ParseJson(*text, error, MaxNotificationBytes);
+    if (!parsed) {
+        Log::Error("push notification \"" + file.string() + "\": " + error);
         return std::nullopt;
     }
+    json doc = std::move(*parsed);
     if (!doc.is_object()) {
         Log::Error("push notification \"" + file.string() + "\": not a JSON object");
         return std::nullopt;
@@ -136,13 +136,9 @@ void LocalPushNotifications::PollInbox() {
         if (fresh) {
             // Possibly still being written: try quietly first, complain only once it has settled.
             std::optional<std::string> text = ProfileFiles::ReadBytes(file, nullptr, MaxNotificationBytes);
-            bool reads = false;
-            if (text) {
-                try {
-                    reads = json::parse(*text).is_object();
-                } catch (const json::exception&) {
-                }
-            }
+            std::string error;
+            std::optional<json> parsed = text ? DocumentLimits::ParseJson(*text, error, MaxNotificationBytes) : std::nullopt;
+            bool reads = parsed && parsed->is_object();
             if (!reads) continue;
         }
         n = ReadNotification(file, file.stem().string());

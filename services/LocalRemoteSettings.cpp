@@ -1,5 +1,6 @@
 #include "services/LocalRemoteSettings.h"
 
+#include "engine/DocumentLimits.h"
 #include "engine/Log.h"
 #include "services/ProfileFiles.h"
 
@@ -59,7 +60,7 @@ void LocalRemoteSettings::Fetch(const nlohmann::ordered_json& userAttributes, co
             answers.Post([this] {
                 fileFetchQueued = false;
                 std::string error;
-                std::optional<std::string> text = ProfileFiles::ReadBytes(file, &error);
+                std::optional<std::string> text = ProfileFiles::ReadBytes(file, &error, MaxAnswerBytes);
                 if (!text) {
                     Log::Error("remote settings file \"" + file.string() + "\": " + error + "; using the cache and defaults");
                     Answer(Fallback("the settings file could not be read"));
@@ -83,14 +84,14 @@ void LocalRemoteSettings::Fetch(const nlohmann::ordered_json& userAttributes, co
 }
 
 void LocalRemoteSettings::AnswerFromText(const std::string& text, const std::string& where) {
-    nlohmann::ordered_json values;
-    try {
-        values = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("remote settings " + where + ": not valid JSON (" + e.what() + "); using the cache and defaults");
-        Answer(Fallback("the answer is not valid JSON"));
+    std::string error;
+    std::optional<nlohmann::ordered_json> parsed = DocumentLimits::ParseJson(text, error, MaxAnswerBytes);
+    if (!parsed) {
+        Log::Error("remote settings " + where + ": " + error + "; using the cache and defaults");
+        Answer(Fallback("the answer is refused: " + error));
         return;
     }
+    nlohmann::ordered_json values = std::move(*parsed);
     if (!values.is_object()) {
         Log::Error("remote settings " + where + ": the answer is not a JSON object; using the cache and defaults");
         Answer(Fallback("the answer is not a JSON object"));

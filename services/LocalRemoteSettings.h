@@ -18,6 +18,8 @@ public:
         nlohmann::ordered_json defaults = nlohmann::ordered_json::object();
         int answerDelayFrames = 1;
     };
+    // Larger answers, from a file or the network, are refused (logged); the cache and defaults serve.
+    static constexpr std::size_t MaxAnswerBytes = 4u << 20;
 
     // What an address names: nothing (empty), a web address (http, https), a local file (a file:
     // URL or a path, its path put in file) or nothing usable (any other scheme).

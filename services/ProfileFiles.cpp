@@ -1,5 +1,7 @@
 #include "services/ProfileFiles.h"
 
+#include "engine/DocumentLimits.h"
+#include "engine/LocalFiles.h"
 #include "engine/Log.h"
 
 #include <cerrno>
@@ -49,45 +51,20 @@ std::optional<nlohmann::ordered_json> ProfileFiles::ReadJson(const fs::path& fil
         Log::Error(std::string(what) + " \"" + file.string() + "\": " + error + "; ignored");
         return std::nullopt;
     }
-    try {
-        return nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(std::string(what) + " \"" + file.string() + "\": not valid JSON (" + e.what() + "); ignored");
-        return std::nullopt;
-    }
+    std::optional<nlohmann::ordered_json> document = DocumentLimits::ParseJson(*text, error);
+    if (!document) Log::Error(std::string(what) + " \"" + file.string() + "\": " + error + "; ignored");
+    return document;
 }
 
 bool ProfileFiles::WriteBytes(const fs::path& file, std::string_view bytes, std::string* error) {
-    auto fail = [&](const std::string& message) {
-        if (error) *error = message;
-        else Log::Error(message);
-        return false;
-    };
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    fs::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (out) out.flush();
-        if (!out) {
-            std::string why = std::strerror(errno);
-            fs::remove(temp, ec);
-            return fail("could not write \"" + temp.string() + "\": " + why);
-        }
-    }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        std::string why = ec.message();
-        fs::remove(temp, ec);
-        return fail("could not replace \"" + file.string() + "\": " + why);
-    }
-    return true;
+    // A temporary file, synced, renamed over the old one, and the folder synced: after a power
+    // cut the old file or the new one is there, never an empty one.
+    return LocalFiles::WriteText(file, bytes, error);
 }
 
 bool ProfileFiles::WriteJson(const fs::path& file, const nlohmann::ordered_json& document, std::string* error) {
-    return WriteBytes(file, document.dump(2) + "\n", error);
+    // A text that is not UTF-8 is written with replacement characters rather than refused.
+    return WriteBytes(file, document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", error);
 }
 
 bool ProfileFiles::Append(const fs::path& file, std::string_view text, std::string* error) {

@@ -8,7 +8,8 @@
 #include <string_view>
 
 // File helpers of the service stand-ins, which keep their state in the player's profile folder.
-// Writes go to a temporary file that then replaces the target, so a crash never leaves half a file.
+// Writes go to a temporary file that is synced and then replaces the target, the folder synced
+// after, so neither a crash nor a power cut leaves half a file or an empty one.
 class ProfileFiles {
 public:
     static constexpr std::uintmax_t DefaultMaxBytes = 16u << 20;
@@ -17,8 +18,9 @@ public:
     // (then error names why). Nothing is logged: the caller knows what the file is for.
     static std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string* error = nullptr,
                                                 std::uintmax_t maxBytes = DefaultMaxBytes);
-    // A JSON document, or nothing when the file is missing (silently) or is not valid JSON
-    // (then one error naming what and where is logged).
+    // A JSON document, or nothing when the file is missing (silently), is larger than
+    // DefaultMaxBytes, nested deeper than DocumentLimits::MaxDepth or not valid JSON (then one
+    // error naming what and where is logged).
     static std::optional<nlohmann::ordered_json> ReadJson(const std::filesystem::path& file, std::string_view what);
 
     // Creates the parent folders and replaces the file with bytes. On failure answers false and

@@ -65,12 +65,12 @@ std::string RemoteSettingsAnswer::GetString(const std::string& key, const std::s
     const auto* v = Find(key);
     if (!v || v->is_null() || v->is_object() || v->is_array()) return fallback;
     if (v->is_string()) return v->get<std::string>();
-    return v->dump();
+    return v->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string RemoteSettingsAnswer::GetJson(const std::string& key, const std::string& fallback) const {
     const auto* v = Find(key);
     if (!v) return fallback;
     if (v->is_string()) return v->get<std::string>();
-    return v->dump();
+    return v->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

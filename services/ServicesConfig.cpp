@@ -3,6 +3,8 @@
 #include "engine/Log.h"
 #include "services/ProfileFiles.h"
 
+#include <cstdlib>
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -72,6 +74,10 @@ bool ServicesConfig::ReadAnswers(const json& answers, const std::string& where) 
             else r.Bad(key, "a text or null");
         } else if (key == "answerDelayFrames") {
             r.Int(key, v, answerDelayFrames, 1, 600);
+        } else if (key == "pushSigningKey") {
+            // The key is a secret: neither it nor its length goes to the log.
+            if (v.is_string() && v.get<std::string>().size() >= MinSigningKeyLength) push.signingKey = v.get<std::string>();
+            else r.Bad(key, ("a text of at least " + std::to_string(MinSigningKeyLength) + " characters").c_str());
         } else if (key == "remoteSettingsUrl") {
             r.Text(key, v, remoteSettingsUrl);
         } else {
@@ -92,4 +98,15 @@ bool ServicesConfig::ReadAnswersFile(const std::filesystem::path& file) {
     where.insert(where.begin(), '"');
     where.push_back('"');
     return doc && ReadAnswers(*doc, where);
+}
+
+void ServicesConfig::ReadEnvironment() {
+    const char* key = std::getenv(SigningKeyVariable);
+    if (!key || !*key) return;
+    if (std::string(key).size() < MinSigningKeyLength) {
+        Log::Error(std::string("push signing key in ") + SigningKeyVariable + ": shorter than " +
+                   std::to_string(MinSigningKeyLength) + " characters; not used");
+        return;
+    }
+    push.signingKey = key;
 }

@@ -43,7 +43,13 @@ struct ServicesConfig {
         bool permission = true;
         int inboxPollFrames = 30;
         std::vector<std::filesystem::path> files;  // notifications given on the command line
+        // The secret that push coin commands are signed with, at least MinSigningKeyLength
+        // characters; empty: no signed command is honoured. Never logged.
+        std::string signingKey;
     } push;
+    static constexpr std::size_t MinSigningKeyLength = 32;
+    // The environment variable that may hold the push signing key.
+    static constexpr const char* SigningKeyVariable = "TD_PUSH_SIGNING_KEY";
 
     struct HelpDesk {
         bool starts = true;
@@ -59,10 +65,14 @@ struct ServicesConfig {
     // Reads the stand-ins' answers from a JSON object such as
     // {"signIn": "never", "playerName": "Ada", "adResult": "skipped", "adsReady": false,
     //  "adPlacements": ["rewardedVideo"], "pushPermission": false, "helpDeskStarts": true,
-    //  "supportMessage": "text", "answerDelayFrames": 3, "remoteSettingsUrl": "https://..."}.
+    //  "supportMessage": "text", "answerDelayFrames": 3, "remoteSettingsUrl": "https://...",
+    //  "pushSigningKey": "<at least 32 characters>"}.
     // A member of the wrong kind is logged with where and keeps its value; unknown members are
     // logged and ignored. Answers false when the document is not an object.
     bool ReadAnswers(const nlohmann::ordered_json& answers, const std::string& where);
     // The same from a file; false (logged) when it does not read.
     bool ReadAnswersFile(const std::filesystem::path& file);
+    // Takes the push signing key from the environment (SigningKeyVariable) when it is set there;
+    // a key too short is logged and not taken. Read before the services file, which may override it.
+    void ReadEnvironment();
 };

@@ -217,7 +217,7 @@ void EngineTower::TowerCreateHandler(IUnitBase* unitItem, bool isShowRadar) {
     if (!tower->isLoadedGame) {
         if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playSound(audio->SOUND_PLACEMENT);
         if (EngineLevel* level = Managers::engineLevel.Get())
-            level->AddMoney(-static_cast<int>(tower->CurrentValue("Price")));
+            level->AddMoney(-Mathf::SaturatedInt(tower->CurrentValue("Price")));
         tower->InitAfter(UnitStatus::Working);
         tower->SetUpgradeTower();
     }

@@ -154,7 +154,7 @@ Routine EngineTower::RoutineCreatedTower(std::string towerName) {
         // The money may have fallen below the price while the tower was dragged (another tower
         // placed meanwhile): the drop is then refused like an invalid place, and nothing is charged.
         const float* price = tower->Dictionary_CurrentValue.Find("Price");
-        const bool affordable = level && price && level->GetMoney() >= static_cast<int>(*price);
+        const bool affordable = level && price && level->GetMoney() >= Mathf::SaturatedInt(*price);
         if (affordable && CheckSetTowerOnMap(tower, true)) {
             TowerCreateHandler(tower, true);
             if (level && dm && dm->UserData.GameLog && status_ == ManagerStatus::Started)

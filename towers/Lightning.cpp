@@ -51,7 +51,7 @@ void Lightning::CheckDamageCountTargets() {
 void Lightning::CopyValues() {
     ArmorDestructionForce = CurrentValue("ArmorDestructionForce");
     Power = CurrentValue("Power");
-    DamageCountTargets = static_cast<int>(CurrentValue("DamageCountTargets"));
+    DamageCountTargets = Mathf::SaturatedInt(CurrentValue("DamageCountTargets"));
 }
 
 void Lightning::ClearBolts() {

@@ -8,7 +8,7 @@
 #include "towers/Weapon.h"
 
 void ShellLaunch::PaceVolley(Tower& tower, int& countShots) {
-    if (countShots == 0) countShots = static_cast<int>(tower.CurrentValue("CountShots"));
+    if (countShots == 0) countShots = Mathf::SaturatedInt(tower.CurrentValue("CountShots"));
     if (countShots == 0) return;
     int before = countShots;
     countShots -= 1;

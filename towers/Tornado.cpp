@@ -21,7 +21,7 @@ void Tornado::BeginUpgrade() {
 void Tornado::StartHellFire() {
     countShots = 0;
     reloadCount = 0;
-    HomingMissilesCount = static_cast<int>(CurrentValue("HomingMissiles"));
+    HomingMissilesCount = Mathf::SaturatedInt(CurrentValue("HomingMissiles"));
 }
 
 const std::vector<Ref<GameObject>>& Tornado::StageFirePoints() const {

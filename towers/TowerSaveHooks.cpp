@@ -15,6 +15,7 @@
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "level/EngineLevel.h"
+#include "level/LevelGrid.h"
 #include "towers/Tower.h"
 
 namespace {
@@ -40,7 +41,29 @@ void Discard(Tower& tower) {
     GameObject::Destroy(tower.gameObject());
 }
 
+// The placement grid's cell under a point, as column and row; may lie off the grid.
+std::pair<long long, long long> CellOf(Vec2 position, Vec2 mapSize) {
+    const Vec2 cell = EngineTower::GridCell(position, mapSize);
+    auto whole = [](float v) { return std::isfinite(v) ? static_cast<long long>(std::clamp(std::floor(v), -1e9f, 1e9f)) : -1; };
+    return {whole(cell.x), whole(cell.y)};
+}
+
 }  // namespace
+
+std::string TowerSaveHooks::CheckCell(Vec2 position, Vec2 mapSize, const EngineTower& manager) {
+    const auto [column, row] = CellOf(position, mapSize);
+    if (column < 0 || row < 0 || column >= LevelGrid::Cells || row >= LevelGrid::Cells)
+        return "its cell (" + std::to_string(column) + ", " + std::to_string(row) + ") is beyond the grid's " +
+               std::to_string(LevelGrid::Cells) + " by " + std::to_string(LevelGrid::Cells) + " cells";
+    for (const auto& [name, unit] : manager.Dictionary_RuntimeTower) {
+        const Tower* other = unit ? unit->_Tower() : nullptr;
+        if (!other || other->status() == UnitStatus::Remove) continue;
+        if (CellOf(other->VirtualPosition, mapSize) == std::pair{column, row})
+            return "its cell (" + std::to_string(column) + ", " + std::to_string(row) + ") is taken by tower \"" + name +
+                   "\"";
+    }
+    return "";
+}
 
 TowerSaveRecord TowerSaveHooks::RecordOf(const Tower& tower) {
     TowerSaveRecord record;
@@ -133,6 +156,12 @@ bool TowerSaveHooks::RestoreTower(const TowerSaveRecord& saved) {
     if (!templateName || !Templates::Exists(*templateName)) return skip("its kind has no template");
     EngineLevel* level = Managers::engineLevel.Get();
     const Vec2 mapSize = level ? level->GetMapSize() : Vec2{64, 64};
+    // One tower a cell of the placement grid: a save repeating an entry (or a thousand) must not
+    // stack towers on one spot.
+    // A point off the map is CheckRecord's to report.
+    const bool onMap = std::fabs(saved.position.x) <= mapSize.x / 2 && std::fabs(saved.position.y) <= mapSize.y / 2;
+    std::string cellFault = onMap ? CheckCell(saved.position, mapSize, *manager) : "";
+    if (!cellFault.empty()) return skip(cellFault);
 
     Tower* tower = nullptr;
     try {

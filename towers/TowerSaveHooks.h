@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "level/LevelSaveDocument.h"
 
+class EngineTower;
 class Tower;
 
 // The towers' part of a level's per-wave save: every placed tower written as a record, and
@@ -33,4 +34,8 @@ public:
     // on the origin, or a number that is not finite.
     static std::string CheckRecord(const TowerSaveRecord& saved, const TowerData& row, Vec2 mapSize,
                                    int maximumStage);
+    // Why a tower cannot stand at this point of a map of `mapSize`, or empty: its cell of the
+    // placement grid lies beyond the grid's cells, or a tower of the manager's registry stands
+    // on that cell already.
+    static std::string CheckCell(Vec2 position, Vec2 mapSize, const EngineTower& manager);
 };

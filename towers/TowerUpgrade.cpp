@@ -56,14 +56,14 @@ int Tower::GetPriceUpgrade() const {
     for (int i = 0; i < UpgradeStage; ++i) x *= EngineDefine::COEFFICIENT_PRICE_UPGRADE;
     if (Dictionary_UpgradeListValue.Contains("PriceUpgrade"))
         x = DataManager::SetUpgradeDataValue("PriceUpgrade", Dictionary_UpgradeListValue, x);
-    return static_cast<int>(x);
+    return Mathf::SaturatedInt(x);
 }
 
 int Tower::getPriceSale() const {
     float x = static_cast<float>(Price());
     for (int i = 0; i < UpgradeStage; ++i) x *= EngineDefine::COEFFICIENT_PRICE_UPGRADE;
-    if (Dictionary_UpgradeListValue.Contains("PriceSale")) return static_cast<int>(x);
-    return static_cast<int>(x * EngineDefine::COEFFICIENT_SALE);
+    if (Dictionary_UpgradeListValue.Contains("PriceSale")) return Mathf::SaturatedInt(x);
+    return Mathf::SaturatedInt(x * EngineDefine::COEFFICIENT_SALE);
 }
 
 void Tower::sellTower() {

@@ -8,12 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/DocumentLimits.h"
 #include "engine/Log.h"
 #include "engine/input/InputState.h"
 
 namespace {
 
 using Json = nlohmann::json;
+
+// Longer lines are refused: a line of the script is one event.
+constexpr std::size_t MaxLineBytes = 64u << 10;
 
 // A line that cannot be used: the message says why.
 struct BadLine {
@@ -206,9 +210,10 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#' || line.compare(start, 2, "//") == 0) continue;
         std::string where = "input script " + Quoted(sourceName) + ": line " + std::to_string(number) + ": ";
-        Json json = Json::parse(line, nullptr, false);
+        std::string refused = DocumentLimits::CheckJson(line, MaxLineBytes);
+        Json json = refused.empty() ? Json::parse(line, nullptr, false) : Json(Json::value_t::discarded);
         if (json.is_discarded()) {
-            Log::Error(where + "not valid JSON; skipped");
+            Log::Error(where + (refused.empty() ? "not valid JSON" : refused) + "; skipped");
             ++script.badLines;
             continue;
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,13 +23,19 @@ nlohmann::json FieldsOf(const nlohmann::json& dump, const std::string& name) {
     return nullptr;
 }
 
+// The test's own signing key, given to the game in a services file.
+const std::string kSigningKey = "push-at-start-tests-own-signing-key-000";
+// An expiry far ahead of any clock the runs read: 2100-01-01 UTC.
+constexpr std::int64_t kExpires = 4102444800;
+
 // A signed grant of 100 coins.
 std::string GrantNotification(const std::string& id) {
     const PushCommandSettings& settings = PushCommandSettings::Build();
     nlohmann::ordered_json data{{"notification_type", "coins"},
                                 {settings.addCoinsKey, "100"},
+                                {"expires", kExpires},
                                 {settings.addCoinsKey + "_sig",
-                                 PushCommandSignature::Compute(settings.signingKey, settings.addCoinsKey, "100")}};
+                                 PushCommandSignature::Compute(kSigningKey, id, settings.addCoinsKey, 100, kExpires)}};
     return nlohmann::ordered_json{{"id", id}, {"data", data}}.dump();
 }
 
@@ -38,8 +45,10 @@ void Write(const fs::path& file, const std::string& text) {
 }
 
 int CoinsAfter(const fs::path& profile, const std::string& extra, const fs::path& dump) {
+    const fs::path services = dump.parent_path() / "services-with-key.json";
+    Write(services, nlohmann::json{{"pushSigningKey", kSigningKey}}.dump());
     GameRun run = RunGame("--headless --scene 'Level 01' --frames 90 --profile '" + profile.string() + "' --dump '" +
-                          dump.string() + "' " + extra);
+                          dump.string() + "' --services '" + services.string() + "' " + extra);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json dm = FieldsOf(ReadJsonFile(dump), "DataManager");
     EXPECT_TRUE(dm.is_object());

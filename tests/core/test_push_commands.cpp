@@ -1,5 +1,10 @@
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,12 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// The tests' own signing key; nothing of the kind is built into the game.
+const std::string kSigningKey = "tests-own-push-signing-key-0123456789";
+// The device's clock in these tests, and an expiry an hour after it.
+constexpr std::int64_t kNow = 1767225600;  // 2026-01-01 00:00 UTC
+constexpr std::int64_t kExpires = kNow + 3600;
+
 const std::string& AddKey() {
     return DataManager::PUSH_FOR_ADD_COINS();
 }
@@ -19,9 +30,9 @@ const std::string& SubKey() {
     return DataManager::PUSH_FOR_SUB_COINS();
 }
 
-std::string Sign(const std::string& commandKey, const std::string& valueText,
-                 const std::string& key = PushCommandSettings::Build().signingKey) {
-    return PushCommandSignature::Compute(key, commandKey, valueText);
+std::string Sign(const std::string& id, const std::string& commandKey, std::int64_t amount,
+                 std::int64_t expires = kExpires, const std::string& key = kSigningKey) {
+    return PushCommandSignature::Compute(key, id, commandKey, amount, expires);
 }
 
 PushNotification Note(const std::string& id, json data) {
@@ -31,58 +42,86 @@ PushNotification Note(const std::string& id, json data) {
     return n;
 }
 
-// A notification's data with a signed coin command.
-json Command(const std::string& commandKey, const json& value, const std::string& valueText) {
-    return json{{"notification_type", "coins"}, {commandKey, value}, {commandKey + "_sig", Sign(commandKey, valueText)}};
+// A notification's data with one coin command signed for the notification id.
+json Command(const std::string& id, const std::string& commandKey, const json& value, std::int64_t amount,
+             std::int64_t expires = kExpires) {
+    return json{{"notification_type", "coins"},
+                {commandKey, value},
+                {"expires", expires},
+                {commandKey + "_sig", Sign(id, commandKey, amount, expires)}};
+}
+
+ServicesConfig ConfigWithKey(const std::string& key) {
+    ServicesConfig config;
+    config.push.signingKey = key;
+    config.clock = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(kNow)); };
+    return config;
 }
 
 struct PushCommandsTest : ServicesTestHub {
     int serial = 0;
 
-    void SetUp() override {
-        MakeHub();
+    void SetUp() override { Start(kSigningKey); }
+
+    void Start(const std::string& key) {
+        MakeHub(ConfigWithKey(key));
         games->signInAnswer = std::nullopt;  // offline until a test connects
         StartDataManager();
         ASSERT_FALSE(dm->isConnected());
     }
 
-    // Opens a notification under a new id.
-    void Open(json data) { DataManager::HandleNotificationOpened(Note("n" + std::to_string(++serial), std::move(data))); }
+    // Opens a notification under a new id, its data made for that id.
+    void Open(const std::function<json(const std::string& id)>& data) {
+        std::string id = "n" + std::to_string(++serial);
+        DataManager::HandleNotificationOpened(Note(id, data(id)));
+    }
+    // Opens a notification with one signed coin command under a new id.
+    void OpenCommand(const std::string& commandKey, const json& value, std::int64_t amount) {
+        Open([&](const std::string& id) { return Command(id, commandKey, value, amount); });
+    }
 };
 
 }  // namespace
 
-TEST(PushCommandSignature, IsTheHmacSha256OfTheCommandKeyAndValue) {
-    // As made by: printf '%s' 'qzet735862947=100' | openssl dgst -sha256 -hmac Jefe
-    const std::string expected = "372d889de3b27654a1d0ca730ac320e072e0761cb456b650e8d7c70b96834899";
-    EXPECT_EQ(PushCommandSignature::Compute("Jefe", "qzet735862947", "100"), expected);
-    EXPECT_TRUE(PushCommandSignature::Verify("Jefe", "qzet735862947", "100", expected));
+TEST(PushCommandSignature, IsTheHmacSha256OfTheCanonicalTextOfIdCommandAmountAndExpiry) {
+    EXPECT_EQ(PushCommandSignature::Canonical("n-17", "qzet735862947", 100, 1767225600),
+              "towerdefence push command 2\nid=n-17\ncommand=qzet735862947\nvalue=100\nexpires=1767225600");
+    // As made by: printf 'towerdefence push command 2\nid=n-17\ncommand=qzet735862947\nvalue=100\nexpires=1767225600' |
+    //   openssl dgst -sha256 -hmac Jefe
+    const std::string expected = "3045f657dfe311c33daa8d061172baf7a6e2c18da8efbb86bb3c407a963f511b";
+    EXPECT_EQ(PushCommandSignature::Compute("Jefe", "n-17", "qzet735862947", 100, 1767225600), expected);
+    EXPECT_TRUE(PushCommandSignature::Verify("Jefe", "n-17", "qzet735862947", 100, 1767225600, expected));
     std::string upper = expected;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_TRUE(PushCommandSignature::Verify("Jefe", "qzet735862947", "100", upper));
+    EXPECT_TRUE(PushCommandSignature::Verify("Jefe", "n-17", "qzet735862947", 100, 1767225600, upper));
     struct Case {
         const char* name;
-        std::string key, command, value, signature;
+        std::string key, id, command;
+        std::int64_t amount, expires;
+        std::string signature;
     };
     const std::vector<Case> refused = {
-        {"other key", "Jeff", "qzet735862947", "100", expected},
-        {"other command", "Jefe", "qzeu735862947", "100", expected},
-        {"other value", "Jefe", "qzet735862947", "1000", expected},
-        {"value with a blank", "Jefe", "qzet735862947", "100 ", expected},
-        {"one digit changed", "Jefe", "qzet735862947", "100", "472d889de3b27654a1d0ca730ac320e072e0761cb456b650e8d7c70b96834899"},
-        {"short", "Jefe", "qzet735862947", "100", expected.substr(0, 62)},
-        {"long", "Jefe", "qzet735862947", "100", expected + "00"},
-        {"not hexadecimal", "Jefe", "qzet735862947", "100", "zz" + expected.substr(2)},
-        {"empty", "Jefe", "qzet735862947", "100", ""},
-        {"no key", "", "qzet735862947", "100", PushCommandSignature::Compute("", "qzet735862947", "100")},
+        {"other key", "Jeff", "n-17", "qzet735862947", 100, 1767225600, expected},
+        {"other id", "Jefe", "n-18", "qzet735862947", 100, 1767225600, expected},
+        {"other command", "Jefe", "n-17", "qzeu735862947", 100, 1767225600, expected},
+        {"other amount", "Jefe", "n-17", "qzet735862947", 1000, 1767225600, expected},
+        {"later expiry", "Jefe", "n-17", "qzet735862947", 100, 1767225601, expected},
+        {"one digit changed", "Jefe", "n-17", "qzet735862947", 100, 1767225600,
+         "4045f657dfe311c33daa8d061172baf7a6e2c18da8efbb86bb3c407a963f511b"},
+        {"short", "Jefe", "n-17", "qzet735862947", 100, 1767225600, expected.substr(0, 62)},
+        {"long", "Jefe", "n-17", "qzet735862947", 100, 1767225600, expected + "00"},
+        {"not hexadecimal", "Jefe", "n-17", "qzet735862947", 100, 1767225600, "zz" + expected.substr(2)},
+        {"empty", "Jefe", "n-17", "qzet735862947", 100, 1767225600, ""},
+        {"no key", "", "n-17", "qzet735862947", 100, 1767225600, expected},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(PushCommandSignature::Verify(c.key, c.command, c.value, c.signature));
+        EXPECT_FALSE(PushCommandSignature::Verify(c.key, c.id, c.command, c.amount, c.expires, c.signature));
     }
+    EXPECT_EQ(PushCommandSignature::Compute("", "n-17", "qzet735862947", 100, 1767225600), "");
 }
 
-TEST(PushCommandSettings, TheBuildGivesTwoCommandKeysOfTheirFormAndASigningKey) {
+TEST(PushCommandSettings, TheBuildGivesTwoCommandKeysOfTheirForm) {
     const PushCommandSettings& settings = PushCommandSettings::Build();
     auto ofTheForm = [](const std::string& key) {
         auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
@@ -93,49 +132,104 @@ TEST(PushCommandSettings, TheBuildGivesTwoCommandKeysOfTheirFormAndASigningKey) 
     EXPECT_TRUE(ofTheForm(settings.addCoinsKey));
     EXPECT_TRUE(ofTheForm(settings.subCoinsKey));
     EXPECT_NE(settings.addCoinsKey, settings.subCoinsKey);
-    EXPECT_GE(settings.signingKey.size(), 32u);
     EXPECT_EQ(&DataManager::PUSH_FOR_ADD_COINS(), &settings.addCoinsKey);
     EXPECT_EQ(&DataManager::PUSH_FOR_SUB_COINS(), &settings.subCoinsKey);
+}
+
+TEST(PushSigningKey, ComesFromTheServicesAnswersOrTheEnvironmentAndIsNeverLogged) {
+    Log::SetQuiet(true);
+    const std::string key = "a-signing-key-of-forty-characters-000000";
+    ServicesConfig fromFile;
+    ASSERT_TRUE(fromFile.ReadAnswers(json{{"pushSigningKey", key}}, "test"));
+    EXPECT_EQ(fromFile.push.signingKey, key);
+    ServicesConfig tooShort;
+    int errors = Log::ErrorCount();
+    tooShort.ReadAnswers(json{{"pushSigningKey", "short"}}, "test");
+    EXPECT_EQ(tooShort.push.signingKey, "");
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+
+    const char* before = std::getenv(ServicesConfig::SigningKeyVariable);
+    std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv(ServicesConfig::SigningKeyVariable, key.c_str(), 1);
+    ServicesConfig fromEnvironment;
+    fromEnvironment.ReadEnvironment();
+    EXPECT_EQ(fromEnvironment.push.signingKey, key);
+    ::setenv(ServicesConfig::SigningKeyVariable, "short", 1);
+    ServicesConfig shortInEnvironment;
+    shortInEnvironment.ReadEnvironment();
+    EXPECT_EQ(shortInEnvironment.push.signingKey, "");
+    if (saved) ::setenv(ServicesConfig::SigningKeyVariable, saved->c_str(), 1);
+    else ::unsetenv(ServicesConfig::SigningKeyVariable);
+    Log::SetQuiet(false);
 }
 
 TEST_F(PushCommandsTest, OnlySignedCoinCommandsWithAmountsInRangeChangeTheBalance) {
     const std::string add = AddKey();
     const std::string sub = SubKey();
-    auto withSignature = [](json data, const std::string& field, json signature) {
-        data[field] = std::move(signature);
-        return data;
+    using Data = std::function<json(const std::string&)>;
+    auto command = [](const std::string& key, json value, std::int64_t amount) -> Data {
+        return [=](const std::string& id) { return Command(id, key, value, amount); };
+    };
+    auto with = [](Data data, const std::string& field, std::function<json(const std::string&)> value) -> Data {
+        return [=](const std::string& id) {
+            json d = data(id);
+            d[field] = value(id);
+            return d;
+        };
+    };
+    auto without = [](Data data, const std::string& field) -> Data {
+        return [=](const std::string& id) {
+            json d = data(id);
+            d.erase(field);
+            return d;
+        };
     };
     struct Case {
         const char* name;
-        json data;
+        Data data;
         int balance;
         bool warned;
     };
     const std::vector<Case> cases = {
-        {"grant as text", Command(add, "100", "100"), 300, false},
-        {"grant as a number", Command(add, 100, "100"), 300, false},
-        {"grant with blanks and a sign", Command(add, " +100 ", " +100 "), 300, false},
-        {"the largest grant", Command(add, "262500", "262500"), 262700, false},
-        {"a grant too large", Command(add, "262501", "262501"), 200, false},
-        {"a grant of 0", Command(add, "0", "0"), 200, false},
-        {"a negative grant", Command(add, "-5", "-5"), 200, false},
-        {"a grant that is not a number", Command(add, "abc", "abc"), 200, false},
-        {"a grant with a fraction", Command(add, 100.0, "100.0"), 200, false},
-        {"an unsigned grant", json{{"notification_type", "coins"}, {add, "100"}}, 200, true},
-        {"a grant signed for another amount", withSignature(Command(add, "100", "100"), add + "_sig", Sign(add, "200")), 200,
-         true},
+        {"grant as text", command(add, "100", 100), 300, false},
+        {"grant as a number", command(add, 100, 100), 300, false},
+        {"grant with blanks and a sign", command(add, " +100 ", 100), 300, false},
+        {"the largest grant", command(add, "262500", 262500), 262700, false},
+        {"a grant too large", command(add, "262501", 262501), 200, false},
+        {"a grant of 0", command(add, "0", 0), 200, false},
+        {"a negative grant", command(add, "-5", -5), 200, false},
+        {"a grant that is not a number", command(add, "abc", 0), 200, false},
+        {"a grant with a fraction", command(add, 100.0, 100), 200, false},
+        {"an unsigned grant", without(command(add, "100", 100), add + "_sig"), 200, true},
+        {"a grant signed for another amount",
+         with(command(add, "100", 100), add + "_sig", [&](const std::string& id) { return Sign(id, add, 200); }), 200, true},
+        {"a grant signed for another id",
+         with(command(add, "100", 100), add + "_sig", [&](const std::string&) { return Sign("other", add, 100); }), 200, true},
         {"a grant signed with another key",
-         withSignature(Command(add, "100", "100"), add + "_sig", Sign(add, "100", "another-key-of-thirty-two-letters")), 200,
-         true},
-        {"a grant signed as a removal", withSignature(Command(add, "100", "100"), add + "_sig", Sign(sub, "100")), 200, true},
-        {"a signature that is not a text", withSignature(Command(add, "100", "100"), add + "_sig", 12345), 200, true},
-        {"a removal", Command(sub, "50", "50"), 150, false},
-        {"a removal beyond the balance stops at 0", Command(sub, "500", "500"), 0, false},
-        {"a removal of 0", Command(sub, "0", "0"), 200, false},
-        {"an unsigned removal", json{{"notification_type", "coins"}, {sub, "50"}}, 200, true},
-        {"a grant and a removal", withSignature(withSignature(Command(add, "100", "100"), sub, "30"), sub + "_sig", Sign(sub, "30")),
+         with(command(add, "100", 100), add + "_sig",
+              [&](const std::string& id) { return Sign(id, add, 100, kExpires, "another-key-of-thirty-two-letters"); }),
+         200, true},
+        {"a grant signed as a removal",
+         with(command(add, "100", 100), add + "_sig", [&](const std::string& id) { return Sign(id, sub, 100); }), 200, true},
+        {"a signature that is not a text", with(command(add, "100", 100), add + "_sig", [](const std::string&) { return 12345; }),
+         200, true},
+        {"a grant whose expiry was changed", with(command(add, "100", 100), "expires", [](const std::string&) { return kExpires + 60; }),
+         200, true},
+        {"a grant without an expiry", without(command(add, "100", 100), "expires"), 200, true},
+        {"a grant whose expiry is no number", with(command(add, "100", 100), "expires", [](const std::string&) { return "soon"; }),
+         200, true},
+        {"an expiry as text", with(command(add, "100", 100), "expires", [](const std::string&) { return std::to_string(kExpires); }),
+         300, false},
+        {"a removal", command(sub, "50", 50), 150, false},
+        {"a removal beyond the balance stops at 0", command(sub, "500", 500), 0, false},
+        {"a removal of 0", command(sub, "0", 0), 200, false},
+        {"an unsigned removal", without(command(sub, "50", 50), sub + "_sig"), 200, true},
+        {"a grant and a removal",
+         with(with(command(add, "100", 100), sub, [](const std::string&) { return "30"; }), sub + "_sig",
+              [&](const std::string& id) { return Sign(id, sub, 30); }),
          270, false},
-        {"an unknown key", json{{"notification_type", "coins"}, {"qzev735862947", "100"}}, 200, false},
+        {"an unknown key", [](const std::string&) { return json{{"notification_type", "coins"}, {"qzev735862947", "100"}}; }, 200,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,9 +241,59 @@ TEST_F(PushCommandsTest, OnlySignedCoinCommandsWithAmountsInRangeChangeTheBalanc
     }
 }
 
+TEST_F(PushCommandsTest, OneGenuineGrantSentAgainUnderNewIdsPaysOnce) {
+    dm->UserData.Coins = 300;
+    PushNotification genuine = Note("grant-1", Command("grant-1", AddKey(), "100", 100));
+    DataManager::HandleNotificationOpened(genuine);
+    EXPECT_EQ(dm->UserData.Coins, 400);
+    int warnings = Log::WarningCount();
+    for (int i = 2; i <= 6; ++i) {
+        PushNotification replayed = genuine;
+        replayed.id = "grant-" + std::to_string(i);
+        DataManager::HandleNotificationOpened(replayed);
+    }
+    DataManager::HandleNotificationOpened(genuine);
+    EXPECT_EQ(dm->UserData.Coins, 400);
+    EXPECT_EQ(Log::WarningCount(), warnings + 5) << "each replay under a new id is refused with one line";
+    // The ids stay spent across a restart: the marker is in the settings store.
+    EXPECT_EQ(store.GetInt("nIDgrant-1"), 1);
+    EXPECT_EQ(store.PendingCount(), 0u);
+}
+
+TEST_F(PushCommandsTest, AnExpiredCommandIsRefused) {
+    struct Case {
+        const char* name;
+        std::int64_t expires;
+        int balance;
+    };
+    for (const Case& c : {Case{"a second ahead", kNow + 1, 150}, Case{"expiring now", kNow, 50},
+                          Case{"a day ago", kNow - 86400, 50}}) {
+        SCOPED_TRACE(c.name);
+        dm->UserData.Coins = 50;
+        Open([&](const std::string& id) { return Command(id, AddKey(), "100", 100, c.expires); });
+        EXPECT_EQ(dm->UserData.Coins, c.balance);
+    }
+}
+
+TEST_F(PushCommandsTest, WithoutASigningKeyNoSignedCommandIsHonouredAndThatIsLoggedOnce) {
+    hub.reset();
+    Services::SetCurrent(nullptr);
+    GameObject::Destroy(dm->gameObject());
+    world.Step(0.25);
+    Start("");
+    dm->UserData.Coins = 10;
+    int errors = Log::ErrorCount();
+    for (int i = 0; i < 3; ++i) OpenCommand(AddKey(), "100", 100);
+    EXPECT_EQ(dm->UserData.Coins, 10);
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    // The support request needs no key.
+    Open([](const std::string&) { return json{{"notification_type", "support"}}; });
+    EXPECT_TRUE(DataManager::OpenSupportUI);
+}
+
 TEST_F(PushCommandsTest, ANotificationIsObeyedOnce) {
     dm->UserData.Coins = 10;
-    PushNotification note = Note("campaign-7_a", Command(AddKey(), "100", "100"));
+    PushNotification note = Note("campaign-7_a", Command("campaign-7_a", AddKey(), "100", 100));
     DataManager::HandleNotificationOpened(note);
     DataManager::HandleNotificationOpened(note);
     EXPECT_EQ(dm->UserData.Coins, 110);
@@ -159,12 +303,12 @@ TEST_F(PushCommandsTest, ANotificationIsObeyedOnce) {
 
 TEST_F(PushCommandsTest, WithoutANotificationTypeNothingIsDoneAndTheIdIsSpent) {
     dm->UserData.Coins = 10;
-    json data = Command(AddKey(), "100", "100");
+    json data = Command("untyped", AddKey(), "100", 100);
     data.erase("notification_type");
     DataManager::HandleNotificationOpened(Note("untyped", data));
     EXPECT_EQ(dm->UserData.Coins, 10);
     EXPECT_EQ(store.GetInt("nIDuntyped"), 1);
-    DataManager::HandleNotificationOpened(Note("untyped", Command(AddKey(), "100", "100")));
+    DataManager::HandleNotificationOpened(Note("untyped", Command("untyped", AddKey(), "100", 100)));
     EXPECT_EQ(dm->UserData.Coins, 10);
     DataManager::HandleNotificationOpened(Note("nodata", json()));
     EXPECT_EQ(store.GetInt("nIDnodata"), 1);
@@ -173,18 +317,22 @@ TEST_F(PushCommandsTest, WithoutANotificationTypeNothingIsDoneAndTheIdIsSpent) {
 TEST_F(PushCommandsTest, TheSupportRequestNeedsNoSignature) {
     struct Case {
         const char* name;
-        json data;
+        std::function<json(const std::string&)> data;
         bool support;
         int balance;
     };
-    json supportAndGrant = Command(AddKey(), "100", "100");
-    supportAndGrant["notification_type"] = "support";
+    auto fixed = [](json data) { return [data](const std::string&) { return data; }; };
+    auto supportAndGrant = [](const std::string& id) {
+        json data = Command(id, AddKey(), "100", 100);
+        data["notification_type"] = "support";
+        return data;
+    };
     const std::vector<Case> cases = {
-        {"support", json{{"notification_type", "support"}}, true, 50},
+        {"support", fixed(json{{"notification_type", "support"}}), true, 50},
         {"support and a signed grant", supportAndGrant, true, 150},
-        {"support and an unsigned grant", json{{"notification_type", "support"}, {AddKey(), "100"}}, true, 50},
-        {"another type", json{{"notification_type", "news"}}, false, 50},
-        {"a type that is not a text", json{{"notification_type", 1}}, false, 50},
+        {"support and an unsigned grant", fixed(json{{"notification_type", "support"}, {AddKey(), "100"}}), true, 50},
+        {"another type", fixed(json{{"notification_type", "news"}}), false, 50},
+        {"a type that is not a text", fixed(json{{"notification_type", 1}}), false, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,20 +351,20 @@ TEST_F(PushCommandsTest, IdsThatCannotBePartOfASettingsKeyAreIgnored) {
     for (const std::string& id : refused) {
         SCOPED_TRACE(id);
         dm->UserData.Coins = 5;
-        DataManager::HandleNotificationOpened(Note(id, Command(AddKey(), "100", "100")));
+        DataManager::HandleNotificationOpened(Note(id, Command(id, AddKey(), "100", 100)));
         EXPECT_EQ(dm->UserData.Coins, 5);
         EXPECT_EQ(store.Keys().size(), keys);
     }
     const std::string longest(64, 'Z');
-    DataManager::HandleNotificationOpened(Note(longest, Command(AddKey(), "100", "100")));
+    DataManager::HandleNotificationOpened(Note(longest, Command(longest, AddKey(), "100", 100)));
     EXPECT_EQ(dm->UserData.Coins, 105);
     EXPECT_EQ(store.GetInt("nID" + longest), 1);
 }
 
 TEST_F(PushCommandsTest, ACoinChangeIsSavedAtOnceAndUploadedOnceConnected) {
     dm->UserData.Coins = 1000;
-    Open(Command(AddKey(), "250", "250"));
-    Open(Command(SubKey(), "50", "50"));
+    OpenCommand(AddKey(), "250", 250);
+    OpenCommand(SubKey(), "50", 50);
     EXPECT_EQ(dm->UserData.Coins, 1200);
     EXPECT_EQ(StoredPlayerDocument().at("Coins"), "1200");
     EXPECT_FALSE(dm->ModifyUserData);
@@ -241,8 +389,8 @@ TEST_F(PushCommandsTest, EachCommandIsReportedToAnalyticsAfterTheChange) {
     config.up_TOTAL_PUSH_COINS = config.up_TOTAL_COINS = true;
     config.remote_config_version = "v12";
     dm->UserData.Coins = 300;
-    Open(Command(AddKey(), "100", "100"));
-    Open(Command(SubKey(), "500", "500"));
+    OpenCommand(AddKey(), "100", 100);
+    OpenCommand(SubKey(), "500", 500);
 
     ASSERT_EQ(analytics->events.size(), 2u);
     const AnalyticsProperties& granted = analytics->events[0].properties;
@@ -268,12 +416,12 @@ TEST_F(PushCommandsTest, EachCommandIsReportedToAnalyticsAfterTheChange) {
     EXPECT_EQ(engineAnalytics->events[0].properties, granted);
 
     // Nothing to take: nothing changes and nothing is reported.
-    Open(Command(SubKey(), "10", "10"));
+    OpenCommand(SubKey(), "10", 10);
     EXPECT_EQ(analytics->events.size(), 2u);
 }
 
 TEST_F(PushCommandsTest, WithTheSwitchesOffNothingIsReported) {
-    Open(Command(AddKey(), "100", "100"));
+    OpenCommand(AddKey(), "100", 100);
     EXPECT_TRUE(analytics->events.empty());
     EXPECT_TRUE(analytics->additions.empty());
     EXPECT_TRUE(analytics->userPropertySets.empty());

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "tests/level/EnemyFixture.h"
@@ -100,6 +101,46 @@ TEST_F(EnemyLevelTest, AKillPaysScoreAndMoneyRoundedUpAndCountsOnce) {
     Steps(5);
     EXPECT_EQ(level->scores, 2) << "a dead unit is not rewarded twice";
     EXPECT_EQ(level->DestroyUnitEnemyCount, 1);
+}
+
+TEST_F(EnemyLevelTest, HugeCoefficientsStopMoneyAndScoreAtTheirBoundsInsteadOfWrapping) {
+    // A wave or coefficient file may say cmoney="1e9" or chealth="1e30": the enemy's values are
+    // floats that no int holds.
+    UnitEnemyData row = EnemyRow("R", PATH_TYPE::GROUND, UNIT_TYPE::HUMAN, "enemy_soldier_2", 100, 0, 3, 1, 1);
+    row.Dictionary_Data.at("cmoney") = 1e9f;
+    row.Dictionary_Data.at("chealth") = 1e30f;
+    level->SetMoney(3);
+    for (int kill = 1; kill <= 2; ++kill) {
+        SCOPED_TRACE(kill);
+        UnitEnemy* unit = Spawn(row);
+        ASSERT_NE(unit, nullptr);
+        ASSERT_GT(unit->PlayerMoney, 2.2e9f);
+        Kill(unit);
+        Steps(1);
+        EXPECT_EQ(level->GetMoney(), std::numeric_limits<int>::max());
+        EXPECT_EQ(level->MoneyTotal, std::numeric_limits<int>::max());
+        EXPECT_EQ(level->scores, std::numeric_limits<int>::max());
+    }
+    level->AddMoney(-100);
+    EXPECT_EQ(level->GetMoney(), std::numeric_limits<int>::max() - 100) << "spending goes on from the bound";
+    EXPECT_EQ(EngineLevel::ScoreWithEndBonus(std::numeric_limits<int>::max(), 20, 0, 10, 1000), std::numeric_limits<int>::max());
+    EXPECT_EQ(EngineLevel::ScoreWithEndBonus(0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 10, 1000),
+              std::numeric_limits<int>::max());
+}
+
+TEST_F(EnemyLevelTest, HealthSumsStopAtTheirBounds) {
+    level->SetHealth(std::numeric_limits<int>::max() - 1);
+    level->AddHealth(10);
+    EXPECT_EQ(level->GetHealth(), std::numeric_limits<int>::max());
+    level->HealthSpent = std::numeric_limits<int>::max() - 1;
+    level->SubHealth(5);
+    EXPECT_EQ(level->HealthSpent, std::numeric_limits<int>::max());
+    EXPECT_EQ(level->GetHealth(), std::numeric_limits<int>::max() - 5);
+    Log::SetQuiet(true);
+    level->SubHealth(std::numeric_limits<int>::max());
+    Log::SetQuiet(false);
+    EXPECT_LE(level->GetHealth(), 0);
+    EXPECT_TRUE(level->isGameOver);
 }
 
 TEST_F(EnemyLevelTest, AWreckReleasesASoldierExceptAfterShellsTornadoesBombsMinesAndNuclearBlasts) {

@@ -82,6 +82,13 @@ std::string File(const std::string& body, const std::string& init = kInit) {
     return "<?xml version=\"1.0\"?>\n<!-- waves -->\n<wavegenerator>" + init + body + "</wavegenerator>";
 }
 
+std::string Nested(const std::string& open, const std::string& close, int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
 }  // namespace
 
 TEST_F(WaveFileTest, ReadsRoadsCurvesDifficultiesAndGroups) {
@@ -210,6 +217,12 @@ TEST_F(WaveFileTest, ATextThatIsNotAWaveFileOfTheLevelIsRefusedAndCreatesNothing
         {"two runs in one item",
          File("<wave number=\"1\"><item road=\"North\">" + Group(kGroup) + "<note/>" + Group(kGroup) + "</item></wave>"),
          "second run"},
+        {"200,000 roots deep", Nested("<wavegenerator>", "</wavegenerator>", 200000), "nested deeper than 64 levels"},
+        {"items 100,000 deep in init",
+         File("", "<init difficultyeasy=\"1\" difficultymedium=\"1\" difficultyhard=\"1\" difficultynightmare=\"1\">" +
+                      Nested("<item>", "</item>", 100000) + "</init>"),
+         "nested deeper than 64 levels"},
+        {"larger than 16 MiB", File(std::string(17u << 20, ' ')), "larger than 16777216 bytes"},
     };
     Log::SetQuiet(true);
     for (const Case& c : cases) {

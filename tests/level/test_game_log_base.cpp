@@ -80,3 +80,20 @@ TEST(GameLogBase, TextsThatAreNoEntryAreRefusedWithTheirReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
+
+TEST(GameLogBase, ALineNestedTooDeepOrTooLongIsRefusedUnread) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const std::string deep = R"({"C":1,"S":["x"],"V":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
+    const std::string longText = R"({"C":1,"S":[")" + std::string(70000, 'a') + R"("]})";
+    for (const Case& c : {Case{"20,000 deep", deep, "nested deeper than 64 levels"},
+                          Case{"70,000 bytes", longText, "larger than 65536 bytes"}}) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(GameLogBase::FromJson(c.text, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}

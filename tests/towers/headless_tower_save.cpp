@@ -134,7 +134,9 @@ TEST_F(TowerSaveTest, AWaveThreeSaveBringsBackTowersBuildingUpgradingAndAtStageT
 TEST_F(TowerSaveTest, ATowerEntryTheLevelCannotTakeIsSkippedWithOneErrorAndTheRestIsRestored) {
     LoadLevel();
     Tower* gun = Built(kGun, {6, 6}, 1);
-    const TowerSaveRecord good = TowerSaveHooks::RecordOf(*gun);
+    // The gun's record moved to a free cell: each case below has one fault only.
+    TowerSaveRecord good = TowerSaveHooks::RecordOf(*gun);
+    good.position = {8, 6};
     // An offered kind whose template the level does not have.
     manager()->Dictionary_TowerTemplate.Remove("TOWER_NITROGEN");
     struct Case {
@@ -190,6 +192,60 @@ TEST_F(TowerSaveTest, ATowerEntryTheLevelCannotTakeIsSkippedWithOneErrorAndTheRe
     Log::SetQuiet(false);
 }
 
+TEST_F(TowerSaveTest, RepeatedTowerEntriesOnOneCellAndEntriesBeyondTheGridAreSkippedWithALineEach) {
+    LoadLevel();
+    Built(kGun, {6, 6}, 1);
+    level()->ButtonClick_WAVE();
+    ASSERT_TRUE(RunUntilSaved(2, 2000));
+    LevelSaveDocument save = StoredSave(*dm, 2);
+    ASSERT_EQ(save.towers.size(), 1u);
+    const TowerSaveRecord entry = save.towers[0];
+    // A point a little off lies on the same cell (16 cells a unit); one beyond the grid's 1024
+    // cells lies on the map, were the map wider than the grid.
+    TowerSaveRecord sameCell = entry;
+    sameCell.position.x += 0.01f;
+    TowerSaveRecord nextCell = entry;
+    nextCell.position = {-6, -6};
+    struct Case {
+        const char* what;
+        int copies;
+        std::vector<TowerSaveRecord> extra;
+        size_t towers;
+    };
+    for (const Case& c : {Case{"100 copies", 100, {}, 1}, Case{"5,000 copies", 5000, {}, 1},
+                          Case{"a copy a little off and one elsewhere", 1, {sameCell, nextCell}, 2}}) {
+        SCOPED_TRACE(c.what);
+        LevelSaveDocument stacked = save;
+        stacked.towers.assign(static_cast<size_t>(c.copies), entry);
+        stacked.towers.insert(stacked.towers.end(), c.extra.begin(), c.extra.end());
+        dm->SavePrefs(dm->GetLevelSaveName(kLevel, 2), stacked.Write());
+        Log::SetQuiet(true);
+        const int errors = Log::ErrorCount();
+        ContinueFrom(2);
+        Log::SetQuiet(false);
+        const int skipped = static_cast<int>(stacked.towers.size() - c.towers);
+        EXPECT_EQ(Log::ErrorCount(), errors + skipped) << "one line for each entry left out";
+        if (skipped > 0) {
+            EXPECT_NE(Log::LastError().find("is taken by tower"), std::string::npos) << Log::LastError();
+        }
+        EXPECT_EQ(level()->CurrentWave, 2);
+        EXPECT_EQ(Towers().size(), c.towers);
+        EXPECT_EQ(TowerSaveHooks::RecordOf(*Towers()[0]), entry);
+    }
+}
+
+TEST_F(TowerSaveTest, APointWhoseCellLiesBeyondTheGridOrIsTakenCannotTakeATower) {
+    LoadLevel();
+    Tower* gun = Built(kGun, {6, 6}, 0);
+    const Vec2 wide{200, 200};  // a map wider than the grid's 64 units
+    EXPECT_EQ(TowerSaveHooks::CheckCell({-6, -6}, level()->GetMapSize(), *manager()), "");
+    EXPECT_NE(TowerSaveHooks::CheckCell(gun->VirtualPosition, level()->GetMapSize(), *manager()).find("is taken"),
+              std::string::npos);
+    EXPECT_NE(TowerSaveHooks::CheckCell({90, 0}, wide, *manager()).find("beyond the grid's 1024 by 1024 cells"),
+              std::string::npos);
+    EXPECT_NE(TowerSaveHooks::CheckCell({-100.5f, 0}, wide, *manager()).find("beyond the grid"), std::string::npos);
+}
+
 TEST_F(TowerSaveTest, AContinueFromASaveWithBrokenTowersRestoresTheOthersAndTheLevel) {
     LoadLevel();
     Built(kGun, {6, 6}, 2);
@@ -239,7 +295,10 @@ TEST_F(TowerSaveTest, ATowerSavedInTheStepItsUpgradeRanOutIsRestoredWithThatStag
     EXPECT_EQ(record.UpgradeTimeLeft, 0);
 
     Step();  // the upgrade takes its stage
-    ASSERT_TRUE(TowerSaveHooks::RestoreTower(record));
+    // Restored beside the gun: one tower a cell.
+    TowerSaveRecord beside = record;
+    beside.position = {-6, 6};
+    ASSERT_TRUE(TowerSaveHooks::RestoreTower(beside));
     std::vector<Tower*> towers = Towers();
     ASSERT_EQ(towers.size(), 2u);
     EXPECT_EQ(towers[1]->status(), UnitStatus::Working) << "not upgrading from the start again";
@@ -262,7 +321,9 @@ TEST_F(TowerSaveTest, ATowerSavedDuringItsHellFireIsRestoredReloadingFromFullWit
 
     const TowerSaveRecord record = TowerSaveHooks::RecordOf(*gun);
     EXPECT_FLOAT_EQ(record.ReloadHellFireTimeLeft, gun->HellFireReload);
-    ASSERT_TRUE(TowerSaveHooks::RestoreTower(record));
+    TowerSaveRecord beside = record;
+    beside.position = {-6, 6};
+    ASSERT_TRUE(TowerSaveHooks::RestoreTower(beside));
     Tower* restored = Towers().back();
     ASSERT_NE(restored, gun);
     EXPECT_EQ(restored->StatusHellFire, HELLFIRE_STATUS::RELOADING);
@@ -284,14 +345,18 @@ TEST_F(TowerSaveTest, EveryKindTheLevelOffersComesBackFromItsRecordWithItsStageV
         ASSERT_EQ(played->UpgradeStage, 2);
         played->AutoHellFire = true;
         played->typeSearchTarget = SEARCH_TARGET_TYPE::WEAK;
-        const TowerSaveRecord record = TowerSaveHooks::RecordOf(*played);
+        // Restored half a row below the played one: one tower a cell.
+        TowerSaveRecord record = TowerSaveHooks::RecordOf(*played);
+        record.position.y -= 5;
         ASSERT_TRUE(TowerSaveHooks::RestoreTower(record));
         Tower* restored = Towers().back();
         ASSERT_NE(restored, played);
         EXPECT_EQ(TowerSaveHooks::RecordOf(*restored), record);
         nlohmann::json a = Kept(Dump(*played)), b = Kept(Dump(*restored));
-        a.erase("UniqueName");
-        b.erase("UniqueName");
+        for (const char* own : {"UniqueName", "VirtualPosition"}) {  // the position is checked with the record
+            a.erase(own);
+            b.erase(own);
+        }
         EXPECT_EQ(b, a);
         ++kinds;
     }
