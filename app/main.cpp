@@ -12,6 +12,7 @@
 #include "app/Platform.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
+#include "frontend/FrontEndScenes.h"
 #include "level/LevelScenes.h"
 #include "towers/TowerTemplates.h"
 #include "engine/Application.h"
@@ -47,6 +48,7 @@ std::chrono::system_clock::time_point SystemTimeOf(const DateTime& utc) {
 }
 
 void RegisterScenes() {
+    RegisterFrontEndScenes();
     RegisterDemoScene();
     RegisterLevelScenes();
     RegisterTowerKinds();
