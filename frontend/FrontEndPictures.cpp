@@ -236,6 +236,7 @@ void FrontEndPictures::Register() {
         {RING, Ring},
         {EMBLEM, Emblem},
         {BUTTON, [] { return Plate(256, 60, 14, kPlateLight, kRim); }},
+        {BUTTON_ON, [] { return Plate(256, 60, 14, Color{0.36f, 0.33f, 0.16f, 0.95f}, kActive); }},
         {BUTTON_OFF, [] { return Plate(256, 60, 14, Color{0.16f, 0.17f, 0.14f, 0.8f}, Color{0.42f, 0.4f, 0.32f, 1}); }},
         {BUTTON_LOCK, [] { return Plate(256, 60, 14, Color{0.1f, 0.1f, 0.09f, 0.8f}, Color{0.3f, 0.3f, 0.26f, 1}); }},
         {ICON_FRAME, [] { return Plate(400, 284, 16, kPlate, kRim); }},

@@ -16,6 +16,7 @@ public:
     static constexpr const char* RING = "frontend_ring";
     static constexpr const char* EMBLEM = "frontend_emblem";
     static constexpr const char* BUTTON = "frontend_button";
+    static constexpr const char* BUTTON_ON = "frontend_button_on";
     static constexpr const char* BUTTON_OFF = "frontend_button_off";
     static constexpr const char* BUTTON_LOCK = "frontend_button_lock";
     static constexpr const char* AWARD_BLOOD = "frontend_award_blood";

@@ -2,7 +2,11 @@
 
 #include "engine/SceneManager.h"
 #include "frontend/LanguageScene.h"
+#include "frontend/LevelScene.h"
+#include "frontend/LoadScene.h"
 #include "frontend/MenuScene.h"
+#include "frontend/RateScene.h"
+#include "frontend/RequestScene.h"
 #include "frontend/SceneNames.h"
 #include "frontend/SplashScene.h"
 
@@ -10,4 +14,8 @@ void RegisterFrontEndScenes() {
     SceneManager::Register(SceneNames::SPLASH, &SplashScene::Build);
     SceneManager::Register(SceneNames::LANGUAGE, &LanguageScene::Build);
     SceneManager::Register(SceneNames::MENU, &MenuScene::Build);
+    SceneManager::Register(SceneNames::LEVEL_MAP, &LevelScene::Build);
+    SceneManager::Register(SceneNames::LOAD, &LoadScene::Build);
+    SceneManager::Register(SceneNames::RATE, &RateScene::Build);
+    SceneManager::Register(SceneNames::REQUEST, &RequestScene::Build);
 }

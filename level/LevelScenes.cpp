@@ -30,7 +30,6 @@
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
 #include "level/SavedWaveButton.h"
-#include "level/StandInFrontEndScenes.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
 #include "towers/EngineTower.h"
@@ -83,7 +82,6 @@ void RegisterLevelScenes() {
     EnemySprites::Register(Sprites::Library());
     UnitEnemyDrawing::RegisterSprites(Sprites::Library());
     for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
-    RegisterStandInFrontEndScenes();
 }
 
 void BuildLevelScene(const std::string& key) {
