@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -16,6 +17,10 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& val
         return false;
     }
     value = args[++i];
+    if (value.empty()) {
+        error = args[i - 1] + " needs a value, not an empty one";
+        return false;
+    }
     return true;
 }
 
@@ -28,6 +33,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         std::string value;
         if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--fixed-clock") {
+            cl.fixedClock = true;
         } else if (a == "--list-scenes") {
             cl.listScenes = true;
         } else if (a == "--help" || a == "-h") {
@@ -45,8 +52,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (a == "--seconds") {
             if (!TakeValue(args, i, value, error)) return std::nullopt;
             double s = 0;
-            if (!ParseWhole(value, s) || s < 0) {
-                error = "--seconds takes a number of seconds, not \"" + value + "\"";
+            if (!ParseWhole(value, s) || !std::isfinite(s) || s < 0) {
+                error = "--seconds takes a finite number of seconds, not \"" + value + "\"";
                 return std::nullopt;
             }
             cl.seconds = s;
@@ -93,7 +100,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
 
 const char* CommandLine::Usage() {
     return "usage: towerdefence [--headless] [--scene NAME] [--frames N | --seconds S] [--dump FILE]\n"
-           "                    [--screenshot FILE] [--input FILE]\n"
+           "                    [--screenshot FILE] [--input FILE] [--fixed-clock]\n"
            "                    [--list-scenes] [--profile DIR] [--data DIR]\n"
            "                    [--remote-settings URL|FILE] [--services FILE] [--push FILE]\n"
            "                    [--continue-wave N] [--seed N]\n";

@@ -6,6 +6,10 @@
 // What the game was asked to do on its command line.
 struct CommandLine {
     bool headless = false;
+    // In a window too, the clock steps a fixed frame time per drawn frame (as headless) and the
+    // input comes from the script alone, so that an input script by frame reaches the same state
+    // whatever the machine's load.
+    bool fixedClock = false;
     bool listScenes = false;
     bool help = false;
     std::string scene;

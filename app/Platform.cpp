@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
@@ -22,9 +24,22 @@
 
 namespace {
 constexpr int DefaultWidth = 1280, DefaultHeight = 720;
+
+// An X or Wayland display to open a window on.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
 }  // namespace
 
 Platform::Platform(const Options& options) : headless_(options.headless) {
+    // Without a display SDL would still open a window on one of its own drivers, on the real
+    // clock: no player could see it.
+    if (!headless_ && !HasDisplay()) {
+        Log::Info("no display: running headless");
+        headless_ = true;
+    }
     if (!headless_) {
         device_ = RenderDevice::OpenWindow();
         if (!device_) {
@@ -44,12 +59,10 @@ Platform::Platform(const Options& options) : headless_(options.headless) {
     Input::SetState(&input_);
     input_.SetScreenSize(device_ ? device_->OutputWidth() : DefaultWidth,
                          device_ ? device_->OutputHeight() : DefaultHeight);
-    if (!headless_) sdlInput_ = std::make_unique<SdlInput>(input_);
-    if (!options.inputFile.empty()) {
-        // A file that cannot be read is logged there, and the run goes on without input.
-        InputScript script = InputScript::Load(options.inputFile);
+    if (!headless_) sdlInput_ = std::make_unique<SdlInput>(options.windowInput ? input_ : windowOnly_);
+    if (options.inputScript) {
         // World points go through the main camera at the moment each event is due.
-        script_ = std::make_unique<InputScriptPlayer>(script, [](Vec2 world) {
+        script_ = std::make_unique<InputScriptPlayer>(*options.inputScript, [](Vec2 world) {
             Camera* camera = Camera::main();
             return camera ? camera->WorldToScreenPoint(world) : world;
         });
@@ -70,7 +83,7 @@ void Platform::Attach(World& world) {
         Input::BeginFrame(Time::unscaledDeltaTime());
         if (sdlInput_) {
             sdlInput_->PollEvents();
-            if (input_.quitRequested()) Application::Quit();
+            if (input_.quitRequested() || windowOnly_.quitRequested()) Application::Quit();
         }
         if (device_) input_.SetScreenSize(device_->OutputWidth(), device_->OutputHeight());
         if (script_) script_->Feed(input_, static_cast<int>(world.time().frameCount - 1), world.time().unscaledTime);

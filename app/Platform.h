@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/input/InputScript.h"
 #include "engine/input/InputState.h"
 
 class AudioDevice;
@@ -21,8 +23,11 @@ public:
         bool headless = false;
         // A screenshot will be asked for at the end (headless runs draw only then).
         bool screenshot = false;
-        // A script of input events to play (empty: none).
-        std::string inputFile;
+        // A script of input events to play (none: no script).
+        std::optional<InputScript> inputScript;
+        // The window's pointer, keys and focus reach the game. Off, a window run takes its input
+        // from the script alone (only closing the window is heard): the same on any machine.
+        bool windowInput = true;
     };
 
     explicit Platform(const Options& options);
@@ -46,6 +51,8 @@ private:
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<AudioDevice> audio_;
     InputState input_;
+    // What the window's events say when they do not reach the game: only a request to close is read.
+    InputState windowOnly_;
     std::unique_ptr<SdlInput> sdlInput_;
     std::unique_ptr<InputScriptPlayer> script_;
     std::unique_ptr<RenderSystem> render_;

@@ -1,18 +1,20 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/AudioCheckScene.h"
 #include "app/CommandLine.h"
-#include "app/DemoScene.h"
 #include "app/Platform.h"
+#include "app/ProgramScenes.h"
+#include "app/RunInputs.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "frontend/FrontEndScenes.h"
+#include "frontend/SceneNames.h"
 #include "level/LevelScenes.h"
 #include "towers/TowerTemplates.h"
 #include "engine/Application.h"
@@ -30,7 +32,8 @@
 
 namespace {
 
-constexpr const char* kDefaultScene = "EngineDemo";
+// Where a run starts without --scene: where a player starts.
+constexpr const char* kDefaultScene = SceneNames::SPLASH;
 
 // Where the clock of a seeded run starts: a moment the seed gives (that many seconds after a
 // fixed one), so that what the game reads from the clock (the playlist's shuffle, the dates of
@@ -49,10 +52,9 @@ std::chrono::system_clock::time_point SystemTimeOf(const DateTime& utc) {
 
 void RegisterScenes() {
     RegisterFrontEndScenes();
-    RegisterDemoScene();
     RegisterLevelScenes();
     RegisterTowerKinds();
-    RegisterAudioCheckScene();
+    RegisterProgramScenes();
 }
 
 bool WriteDump(const World& world, const std::string& path) {
@@ -86,6 +88,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A run that cannot do what it was asked says why and does not start.
+    if (!CheckRunInputs(cl)) return 1;
+    std::optional<InputScript> inputScript;
+    if (!cl.inputFile.empty() && !(inputScript = LoadRunInputScript(cl.inputFile))) return 1;
+
     if (!cl.profileDir.empty()) Paths::SetProfileDir(cl.profileDir);
     if (!cl.dataDir.empty()) Paths::SetDataDir(cl.dataDir);
     Log::SetFile(Paths::ProfileFile("towerdefence.log").string());
@@ -110,7 +117,9 @@ int main(int argc, char** argv) {
     Platform::Options platformOptions;
     platformOptions.headless = cl.headless;
     platformOptions.screenshot = !cl.screenshotFile.empty();
-    platformOptions.inputFile = cl.inputFile;
+    platformOptions.inputScript = std::move(inputScript);
+    // A run on the fixed frame clock repeats: only its script plays, not the window's pointer.
+    platformOptions.windowInput = !cl.fixedClock;
     Platform platform(platformOptions);
 
     bool ok = true;
@@ -139,7 +148,8 @@ int main(int argc, char** argv) {
         }
 
         LoopOptions loop;
-        loop.virtualClock = platform.headless();
+        loop.virtualClock = platform.headless() || cl.fixedClock;
+        loop.paceFrames = !platform.headless();
         loop.frames = cl.frames;
         loop.seconds = cl.seconds;
         RunGameLoop(world, loop);
@@ -150,5 +160,7 @@ int main(int argc, char** argv) {
     Services::SetCurrent(nullptr);
     SettingsStore::CloseCurrent();
     Log::SetFile("");
+    // A run that ended on a failure (a broken install) says so in its status.
+    if (Application::ExitStatus() != 0) return Application::ExitStatus();
     return ok ? 0 : 1;
 }

@@ -72,7 +72,7 @@ std::string DataManager::LoadPrefs(const std::string& strName, const std::string
             if (SendHackingPrefsEvent) SendHackingPrefsEvent(strName);
             Log::Error("first-start document " + Quoted(*asset) +
                        " is not the one this build was made with: the install is broken");
-            Application::Quit();
+            Application::Quit(1);
             throw std::runtime_error("LoadPrefs hash wrong " + strName);
         }
     }
@@ -87,7 +87,7 @@ bool DataManager::CheckExpectedDigest(std::string_view assetName, std::string_vi
     Log::Error(expected ? "data file " + Quoted(assetName) +
                               " is not the one this build was made with: the install is broken"
                         : "data file " + Quoted(assetName) + " has no expected digest in this build");
-    Application::Quit();
+    Application::Quit(1);
     throw std::runtime_error("LoadPrefs hash wrong " + name);
 }
 

@@ -2,18 +2,24 @@
 
 namespace {
 bool quitRequested = false;
+int quitStatus = 0;
 int frameRate = 0;
 bool headless = true;
 }  // namespace
 
-void Application::Quit() {
+void Application::Quit(int exitStatus) {
     quitRequested = true;
+    if (exitStatus > quitStatus) quitStatus = exitStatus;
 }
 bool Application::IsQuitRequested() {
     return quitRequested;
 }
+int Application::ExitStatus() {
+    return quitStatus;
+}
 void Application::ResetQuit() {
     quitRequested = false;
+    quitStatus = 0;
 }
 int Application::targetFrameRate() {
     return frameRate;

@@ -16,12 +16,12 @@ long RunGameLoop(World& world, const LoopOptions& options, const std::function<b
         if (options.seconds >= 0 && elapsed + 1e-9 >= options.seconds) break;
         if (stop && stop()) break;
         double delta = options.frameSeconds;
-        if (!options.virtualClock) {
+        if (!options.virtualClock || options.paceFrames) {
             int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : options.targetFrameRate;
             auto frameStart = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
             std::this_thread::sleep_until(frameStart);
             auto now = Clock::now();
-            delta = std::chrono::duration<double>(now - last).count();
+            if (!options.virtualClock) delta = std::chrono::duration<double>(now - last).count();
             last = now;
         }
         world.Step(delta);

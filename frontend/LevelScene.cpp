@@ -238,10 +238,12 @@ void LevelScene::UpdateLevelItems(const std::string& levelNameItem) {
             if (difficulty.isDisplay) {
                 if (entryName == selected) {
                     Show(icon->imgBlack);
-                    if (const std::string* score = data.Find("score")) {
-                        int points = StoredInteger(*score, "the score of \"" + key + "\" " + entryName);
-                        if (Text* t = icon->txtPointsValue.Get()) t->text = FormatInvariant("{0:### ### ### ###}", points);
-                    }
+                    // An entry without a score shows the caption without a value.
+                    std::string points;
+                    if (const std::string* score = data.Find("score"))
+                        points = FormatInvariant("{0:### ### ### ###}",
+                                                 StoredInteger(*score, "the score of \"" + key + "\" " + entryName));
+                    if (Text* t = icon->txtPointsValue.Get()) t->text = points;
                     Show(icon->txtPointsName);
                     Show(icon->txtPointsValue);
                     if (const std::string* health = data.Find("health")) {

@@ -9,7 +9,8 @@ LoadingProgress::LoadingProgress(int steps, float minimumSeconds) : minimum_(min
 
 float LoadingProgress::Advance(float deltaTime, bool ready) {
     counted_ += deltaTime;
-    if (!ready && counted_ > minimum_) counted_ = minimum_ - 0.1f;
+    // Held below the minimum time, so the last step waits for the load.
+    if (!ready && counted_ >= minimum_) counted_ = minimum_ - 0.1f;
     if (steps_[static_cast<size_t>(index_)] <= counted_ / minimum_) {
         progress_ = steps_[static_cast<size_t>(index_)];
         if (index_ < static_cast<int>(steps_.size()) - 1) ++index_;

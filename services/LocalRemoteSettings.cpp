@@ -16,21 +16,22 @@ bool HasPrefixNoCase(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
+LocalRemoteSettings::AddressKind LocalRemoteSettings::KindOf(const std::string& a, std::filesystem::path* file) {
+    if (a.empty()) return AddressKind::None;
+    if (HasPrefixNoCase(a, "http://") || HasPrefixNoCase(a, "https://")) return AddressKind::Web;
+    if (HasPrefixNoCase(a, "file://") || a.find("://") == std::string::npos) {
+        if (file) *file = HasPrefixNoCase(a, "file://") ? a.substr(7) : a;
+        return AddressKind::File;
+    }
+    return AddressKind::Unusable;
+}
+
 LocalRemoteSettings::LocalRemoteSettings(IWebFetch& fetch, Options opts)
     : fetch(fetch), options(std::move(opts)),
       current(RemoteSettingsOrigin::Default, RemoteSettingsStatus::Pending, options.defaults) {
     const std::string& a = options.address;
-    if (a.empty()) {
-        kind = AddressKind::None;
-    } else if (HasPrefixNoCase(a, "http://") || HasPrefixNoCase(a, "https://")) {
-        kind = AddressKind::Web;
-    } else if (HasPrefixNoCase(a, "file://")) {
-        kind = AddressKind::File;
-        file = a.substr(7);
-    } else if (a.find("://") == std::string::npos) {
-        kind = AddressKind::File;
-        file = a;
-    } else {
+    kind = KindOf(a, &file);
+    if (kind == AddressKind::Unusable) {
         Log::Error("remote settings: address \"" + a + "\" is neither http, https nor a file; using the cache and defaults");
         kind = AddressKind::None;
     }
@@ -50,6 +51,7 @@ void LocalRemoteSettings::Fetch(const nlohmann::ordered_json& userAttributes, co
     if ((underWay && !underWay->IsDone()) || fileFetchQueued) return;
     switch (kind) {
         case AddressKind::None:
+        case AddressKind::Unusable:
             answers.Post([this] { Answer(Fallback("no remote-settings address is set")); }, options.answerDelayFrames);
             break;
         case AddressKind::File:

@@ -19,6 +19,11 @@ public:
         int answerDelayFrames = 1;
     };
 
+    // What an address names: nothing (empty), a web address (http, https), a local file (a file:
+    // URL or a path, its path put in file) or nothing usable (any other scheme).
+    enum class AddressKind { None, Web, File, Unusable };
+    static AddressKind KindOf(const std::string& address, std::filesystem::path* file = nullptr);
+
     LocalRemoteSettings(IWebFetch& fetch, Options options);
 
     void SetAnswerHandler(std::function<void(const RemoteSettingsAnswer&)> handler) override;
@@ -28,8 +33,6 @@ public:
     void Update() override;
 
 private:
-    enum class AddressKind { None, Web, File };
-
     void Answer(RemoteSettingsAnswer answer);
     void AnswerFromText(const std::string& text, const std::string& where);
     RemoteSettingsAnswer Fallback(const std::string& why) const;

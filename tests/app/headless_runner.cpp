@@ -3,17 +3,43 @@
 #include "support/GameProcess.h"
 
 
-TEST(HeadlessRunner, ListsTheRegisteredScenes) {
-    GameRun run = RunGame("--list-scenes");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.output.find("EngineDemo\n"), std::string::npos);
+// The game lists the player's scenes, one a line: the levels and the scenes their exits lead to,
+// never the developer scenes, which only the developer program has beside them.
+TEST(HeadlessRunner, ListsTheGamesScenesAndTheDeveloperProgramAlsoItsOwn) {
+    GameRun game = RunGame("--list-scenes");
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    GameRun developer = RunGame("--list-scenes", TD_DEVELOPER_BINARY);
+    ASSERT_EQ(developer.exitCode, 0) << developer.output;
+    for (const char* scene : {"Level 01\n", "Level 04\n", "RateScene\n"}) {
+        SCOPED_TRACE(scene);
+        EXPECT_NE(game.output.find(scene), std::string::npos) << game.output;
+        EXPECT_NE(developer.output.find(scene), std::string::npos) << developer.output;
+    }
+    for (const char* scene : {"EngineDemo\n", "LevelAudioCheck\n"}) {
+        SCOPED_TRACE(scene);
+        EXPECT_EQ(game.output.find(scene), std::string::npos) << game.output;
+        EXPECT_NE(developer.output.find(scene), std::string::npos) << developer.output;
+    }
+}
+
+// Without --scene both programs start where a player starts.
+TEST(HeadlessRunner, WithoutASceneTheRunStartsAtTheSplash) {
+    for (const char* binary : {TD_BINARY, TD_DEVELOPER_BINARY}) {
+        SCOPED_TRACE(binary);
+        TempDir dir;
+        std::string dump = (dir / "start.json").string();
+        GameRun run = RunGame("--headless --frames 3 --profile " + (dir / "profile").string() + " --dump " + dump, binary);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ReadJsonFile(dump)["scene"], "SplashScene");
+    }
 }
 
 TEST(HeadlessRunner, RunsFramesAndDumpsTheScene) {
     TempDir dir;
     std::string dump = (dir / "demo.json").string();
     GameRun run = RunGame("--headless --scene EngineDemo --frames 150 --profile " + (dir / "profile").string() + " --dump " +
-                          dump);
+                              dump,
+                          TD_DEVELOPER_BINARY);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json state = ReadJsonFile(dump);
     EXPECT_EQ(state["scene"], "EngineDemo");
@@ -32,8 +58,8 @@ TEST(HeadlessRunner, RunsFramesAndDumpsTheScene) {
 TEST(HeadlessRunner, TheSameRunGivesTheSameDump) {
     TempDir dir;
     std::string a = (dir / "a.json").string(), b = (dir / "b.json").string();
-    ASSERT_EQ(RunGame("--headless --seconds 3 --dump " + a).exitCode, 0);
-    ASSERT_EQ(RunGame("--headless --seconds 3 --dump " + b).exitCode, 0);
+    ASSERT_EQ(RunGame("--headless --scene EngineDemo --seconds 3 --dump " + a, TD_DEVELOPER_BINARY).exitCode, 0);
+    ASSERT_EQ(RunGame("--headless --scene EngineDemo --seconds 3 --dump " + b, TD_DEVELOPER_BINARY).exitCode, 0);
     EXPECT_EQ(ReadJsonFile(a), ReadJsonFile(b));
     EXPECT_EQ(ReadJsonFile(a)["frame"], 180);
 }

@@ -25,6 +25,11 @@ nlohmann::json Control(const nlohmann::json& state, const std::string& name) {
     return nlohmann::json::object();
 }
 
+// Runs the engine demo in the developer program.
+GameRun RunDemo(const std::string& args) {
+    return RunGame("--scene EngineDemo " + args, TD_DEVELOPER_BINARY);
+}
+
 // Runs the game with its environment changed first (`prefix` such as "DISPLAY= ").
 GameRun RunGameWith(const std::string& prefix, const std::string& args) {
     std::string command = prefix + " " + std::string(TD_BINARY) + " " + args + " 2>&1";
@@ -54,7 +59,7 @@ size_t DistinctColours(const Image& image) {
 TEST(HeadlessScene, WritesTheScreenshotOfTheLastFrame) {
     TempDir dir;
     std::string png = (dir / "demo.png").string();
-    GameRun run = RunGame("--headless --scene EngineDemo --seconds 1 --screenshot " + png);
+    GameRun run = RunGame("--headless --scene EngineDemo --seconds 1 --screenshot " + png, TD_DEVELOPER_BINARY);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Image shot = Image::Load(png);
     ASSERT_EQ(shot.Width(), 1280);
@@ -78,8 +83,8 @@ TEST(HeadlessScene, AScreenshotThatCannotBeWrittenFailsTheRun) {
 TEST(HeadlessScene, InputScriptReplaysToTheSameDumpTwice) {
     TempDir dir;
     std::string a = (dir / "a.json").string(), b = (dir / "b.json").string();
-    ASSERT_EQ(RunGame("--headless --frames 90 --input " + DemoScript + " --dump " + a).exitCode, 0);
-    ASSERT_EQ(RunGame("--headless --frames 90 --input " + DemoScript + " --dump " + b).exitCode, 0);
+    ASSERT_EQ(RunDemo("--headless --frames 90 --input " + DemoScript + " --dump " + a).exitCode, 0);
+    ASSERT_EQ(RunDemo("--headless --frames 90 --input " + DemoScript + " --dump " + b).exitCode, 0);
     nlohmann::json first = ReadJsonFile(a), second = ReadJsonFile(b);
     EXPECT_EQ(first, second);
 
@@ -101,7 +106,7 @@ TEST(HeadlessScene, InputScriptReplaysToTheSameDumpTwice) {
 
     // Without the script nothing was pressed.
     std::string c = (dir / "c.json").string();
-    ASSERT_EQ(RunGame("--headless --frames 90 --dump " + c).exitCode, 0);
+    ASSERT_EQ(RunDemo("--headless --frames 90 --dump " + c).exitCode, 0);
     nlohmann::json plain = ReadJsonFile(c);
     EXPECT_EQ((*FindObject(plain, "Controls"))["fields"]["clicks"], 0);
     EXPECT_EQ(Control(plain, "Presses")["text"], "Presses: 0");
@@ -113,8 +118,8 @@ TEST(HeadlessScene, AScriptedClickChangesTheDumpedLabel) {
     TempDir dir;
     std::string before = (dir / "before.json").string(), after = (dir / "after.json").string();
     std::string script = std::string(TD_TEST_DATA_DIR) + "/input/press_button.jsonl";
-    ASSERT_EQ(RunGame("--headless --frames 4 --input " + script + " --dump " + before).exitCode, 0);
-    ASSERT_EQ(RunGame("--headless --frames 12 --input " + script + " --dump " + after).exitCode, 0);
+    ASSERT_EQ(RunDemo("--headless --frames 4 --input " + script + " --dump " + before).exitCode, 0);
+    ASSERT_EQ(RunDemo("--headless --frames 12 --input " + script + " --dump " + after).exitCode, 0);
     nlohmann::json early = ReadJsonFile(before), late = ReadJsonFile(after);
     EXPECT_EQ(Control(early, "Presses")["text"], "Presses: 0");
     EXPECT_EQ(Control(late, "Presses")["text"], "Presses: 1");
@@ -126,7 +131,7 @@ TEST(HeadlessScene, AScriptedClickChangesTheDumpedLabel) {
 TEST(HeadlessScene, ScriptedWorldPointsGoThroughTheMainCamera) {
     TempDir dir;
     std::string dump = (dir / "d.json").string();
-    ASSERT_EQ(RunGame("--headless --frames 20 --input " + DemoScript + " --dump " + dump).exitCode, 0);
+    ASSERT_EQ(RunDemo("--headless --frames 20 --input " + DemoScript + " --dump " + dump).exitCode, 0);
     nlohmann::json state = ReadJsonFile(dump);
     const nlohmann::json& fields = (*FindObject(state, "Controls"))["fields"];
     EXPECT_EQ(fields["clicks"], 1);
@@ -134,30 +139,31 @@ TEST(HeadlessScene, ScriptedWorldPointsGoThroughTheMainCamera) {
     EXPECT_NEAR(fields["lastClick"][1].get<double>(), 2.5, 1e-3);
 }
 
-TEST(HeadlessScene, AMissingInputScriptIsLoggedAndTheRunGoesOn) {
-    TempDir dir;
-    std::string dump = (dir / "d.json").string();
-    GameRun run = RunGame("--headless --frames 5 --input " + (dir / "none.jsonl").string() + " --dump " + dump);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.output.find("none.jsonl"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadJsonFile(dump)["frame"], 5);
-}
-
+// Without a display no window opens, not even on one of SDL's own drivers, and the run goes on the
+// virtual clock: 30 frames are half a second.
 TEST(HeadlessScene, WithoutADisplayTheGameFallsBackToHeadless) {
-    TempDir dir;
-    std::string dump = (dir / "d.json").string();
-    GameRun run = RunGameWith("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME=" + dir.Path().string(),
-                              "--frames 30 --dump " + dump);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("running headless"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadJsonFile(dump)["frame"], 30);
+    for (const char* driver : {"", "SDL_VIDEODRIVER=x11 ", "SDL_VIDEODRIVER=offscreen "}) {
+        SCOPED_TRACE(driver);
+        TempDir dir;
+        std::string dump = (dir / "d.json").string();
+        GameRun run = RunGameWith("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(driver) +
+                                      "XDG_DATA_HOME=" + dir.Path().string(),
+                                  "--frames 30 --dump " + dump);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("no display: running headless"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("window: "), std::string::npos) << run.output;
+        nlohmann::json state = ReadJsonFile(dump);
+        EXPECT_EQ(state["scene"], "SplashScene");
+        EXPECT_EQ(state["frame"], 30);
+        EXPECT_NEAR(state["unscaledTime"].get<double>(), 0.5, 1e-6);
+    }
 }
 
 TEST(WindowScene, DrawsTheSceneInARealWindow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     TempDir dir;
     std::string png = (dir / "window.png").string(), dump = (dir / "d.json").string();
-    GameRun run = RunGame("--scene EngineDemo --seconds 0.5 --screenshot " + png + " --dump " + dump);
+    GameRun run = RunGame("--scene EngineDemo --seconds 0.5 --screenshot " + png + " --dump " + dump, TD_DEVELOPER_BINARY);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("window: "), std::string::npos) << run.output;
     Image shot = Image::Load(png);

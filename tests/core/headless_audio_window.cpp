@@ -33,8 +33,10 @@ TEST(AudioWindow, TheLevelPlaysItsMusicAndTheGermanVoicesInAWindow) {
     // Sound through SDL's mixer without a sound card.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string dump = (dir / "audio.json").string();
-    GameRun run = RunGame("--scene LevelAudioCheck --seconds 8 --profile " + (dir / "profile").string() + " --dump " +
-                          dump);
+    // On the fixed frame clock: 8 s are 480 drawn frames however busy the machine is.
+    GameRun run = RunGame("--scene LevelAudioCheck --fixed-clock --seconds 8 --profile " + (dir / "profile").string() +
+                              " --dump " + dump,
+                          TD_DEVELOPER_BINARY);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("sound device open"), std::string::npos) << run.output;

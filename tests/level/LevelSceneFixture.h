@@ -26,6 +26,7 @@
 #include "engine/World.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
+#include "frontend/FrontEndScenes.h"
 #include "level/LevelScenes.h"
 #include "level/PathLevel.h"
 #include "level/UnitEnemy.h"
@@ -108,6 +109,8 @@ struct LevelSceneTest : ::testing::Test {
         world.AddFrameStartHook([this] { services->Update(); });
         RemoteConfigApp::ResetToDefaults();
         RegisterLevelScenes();
+        // The level's exits lead to the front end's scenes.
+        RegisterFrontEndScenes();
     }
 
     void TearDown() override {

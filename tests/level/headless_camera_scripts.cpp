@@ -94,7 +94,8 @@ struct Outcome {
 
 Outcome Play(const TempDir& dir, const std::string& name, const std::string& script, bool window) {
     std::string dump = (dir / (name + ".json")).string(), png = (dir / (name + ".png")).string();
-    std::string args = std::string(window ? "" : "--headless ") + "--scene \"Level 01\" --frames 130 --profile " +
+    // A window runs on the fixed frame clock: the same frames, the same state as headless.
+    std::string args = std::string(window ? "--fixed-clock " : "--headless ") + "--scene \"Level 01\" --frames 130 --profile " +
                        (dir / ("profile-" + name)).string() + " --dump " + dump + " --screenshot " + png;
     if (!script.empty()) args += " --input " + std::string(TD_TEST_DATA_DIR) + "/input/" + script;
     GameRun run = RunGame(args);
@@ -130,8 +131,5 @@ TEST(CameraScripts, HeadlessTheScriptsMoveAndZoomTheCamera) { PlayEveryScript(fa
 
 TEST(CameraScripts, InARealWindowDragPinchWheelAndKeysMoveTheView) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    // A window's frames follow the real clock: on a machine busy with the whole parallel suite
-    // (as in CI) its first picture can come before the level is drawn. Run it alone there.
-    if (std::getenv("CI")) GTEST_SKIP() << "real-window timing is not reliable under CI's parallel load";
     PlayEveryScript(true);
 }

@@ -16,9 +16,11 @@ struct GameRun {
     std::string output;
 };
 
-// Without --profile the run gets a profile of its own under the temporary folder, never the user's.
-inline GameRun RunGame(const std::string& args) {
-    std::string command = std::string(TD_BINARY) + " " + args + " 2>&1";
+// Runs the game, or the developer program (TD_DEVELOPER_BINARY, the game with the developer
+// scenes). Without --profile the run gets a profile of its own under the temporary folder, never
+// the user's.
+inline GameRun RunGame(const std::string& args, const std::string& binary = TD_BINARY) {
+    std::string command = binary + " " + args + " 2>&1";
     if (args.find("--profile") == std::string::npos) {
         auto home = std::filesystem::temp_directory_path() / ("td-test-home-" + std::to_string(::getpid()));
         command = "XDG_DATA_HOME='" + home.string() + "' " + command;

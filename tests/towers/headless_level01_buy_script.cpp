@@ -20,7 +20,8 @@ const nlohmann::json* Find(const nlohmann::json& dump, const std::string& name, 
 void PlayTheScript(bool window) {
     TempDir profile;
     auto dumpFile = profile.Path() / "dump.json";
-    GameRun run = RunGame(std::string(window ? "" : "--headless ") + "--seed 7 --scene \"Level 01\" --input \"" + kScript +
+    // A window runs on the fixed frame clock, so the drags land on the same frames of the level.
+    GameRun run = RunGame(std::string(window ? "--fixed-clock " : "--headless ") + "--seed 7 --scene \"Level 01\" --input \"" + kScript +
                           "\" --frames 220 --dump \"" + dumpFile.string() + "\" --profile \"" +
                           profile.Path().string() + "\"");
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -72,6 +73,5 @@ TEST(Level01BuyScript, TwoMachineGunsAndALaserAreBoughtByDragAndPaidFromTheStart
 
 TEST(Level01BuyScript, InARealWindowTheSameDragsBuyTheSameTowers) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    if (std::getenv("CI")) GTEST_SKIP() << "real-window timing is not reliable under CI's parallel load";
     PlayTheScript(true);
 }

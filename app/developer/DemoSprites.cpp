@@ -1,4 +1,4 @@
-#include "app/DemoSprites.h"
+#include "app/developer/DemoSprites.h"
 
 #include <cmath>
 #include <vector>

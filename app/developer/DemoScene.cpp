@@ -1,4 +1,4 @@
-#include "app/DemoScene.h"
+#include "app/developer/DemoScene.h"
 
 #include <cmath>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/DemoInterface.h"
-#include "app/DemoSprites.h"
+#include "app/developer/DemoInterface.h"
+#include "app/developer/DemoSprites.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"

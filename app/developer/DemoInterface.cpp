@@ -1,4 +1,4 @@
-#include "app/DemoInterface.h"
+#include "app/developer/DemoInterface.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/AudioCheckScene.h"
+#include "app/developer/AudioCheckScene.h"
 
 #include <string>
 #include <vector>
