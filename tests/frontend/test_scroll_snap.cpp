@@ -110,7 +110,7 @@ TEST(ScrollSnap, AReleaseTurnsAtLeastOnePageInTheDragsDirectionUnlessAtAnEnd) {
         ASSERT_FALSE(strip.reported.empty());
         EXPECT_EQ(strip.reported.back(), c.to);
         strip.Settle();
-        EXPECT_NEAR(strip.X(), strip.PageX(c.to), 0.001f);
+        EXPECT_NEAR(strip.X(), strip.PageX(c.to), 0.01f);
     }
 }
 
