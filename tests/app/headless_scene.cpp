@@ -30,19 +30,6 @@ GameRun RunDemo(const std::string& args) {
     return RunGame("--scene EngineDemo " + args, TD_DEVELOPER_BINARY);
 }
 
-// Runs the game with its environment changed first (`prefix` such as "DISPLAY= ").
-GameRun RunGameWith(const std::string& prefix, const std::string& args) {
-    std::string command = prefix + " " + std::string(TD_BINARY) + " " + args + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 // Enough different colours that a scene was drawn, not a cleared frame.
 size_t DistinctColours(const Image& image) {
     std::set<uint32_t> colours;
