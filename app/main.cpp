@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -48,6 +49,13 @@ std::chrono::system_clock::time_point SystemTimeOf(const DateTime& utc) {
     using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(utc.Ticks() - unixEpoch)));
+}
+
+// Set by Ctrl+C or a plain kill: the run ends after its frame and still writes its dump and
+// screenshot, as a run that reached its limit does.
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) {
+    stopRequested = 1;
 }
 
 void RegisterScenes() {
@@ -152,7 +160,12 @@ int main(int argc, char** argv) {
         loop.paceFrames = !platform.headless();
         loop.frames = cl.frames;
         loop.seconds = cl.seconds;
-        RunGameLoop(world, loop);
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
+        RunGameLoop(world, loop, [] { return stopRequested != 0; });
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        if (stopRequested) Log::Info("stopped at frame " + std::to_string(world.time().frameCount));
 
         if (!cl.screenshotFile.empty()) ok = platform.SaveScreenshot(cl.screenshotFile) && ok;
         if (!cl.dumpFile.empty()) ok = WriteDump(world, cl.dumpFile) && ok;

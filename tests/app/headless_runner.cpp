@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
 #include "support/GameProcess.h"
 
 
@@ -79,4 +83,40 @@ TEST(HeadlessRunner, RefusesBadArgumentsAndUnknownScenes) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
+}
+
+// A headless run without a limit goes on until it is stopped; Ctrl+C ends it after its frame,
+// with its dump written and status 0.
+TEST(HeadlessRunner, CtrlCEndsARunWithoutALimitAndItsDumpIsWritten) {
+    TempDir dir;
+    const std::string dump = (dir / "stopped.json").string(), log = (dir / "profile" / "towerdefence.log").string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Its output goes to the log file in the profile; the terminal stays quiet.
+        freopen("/dev/null", "w", stderr);
+        execl(TD_BINARY, TD_BINARY, "--headless", "--profile", (dir / "profile").c_str(), "--dump", dump.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Stopped once it plays: the level's services answer within its first frames.
+    bool playing = false;
+    for (int i = 0; i < 6000 && !playing; ++i) {
+        std::ifstream in(log);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        playing = text.find("cloud copy of the player document") != std::string::npos;
+        if (!playing) usleep(10000);
+    }
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(playing) << "the run never got to its frames";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    nlohmann::json state = ReadJsonFile(dump);
+    EXPECT_EQ(state["scene"], "Level 01");
+    EXPECT_GT(state["frame"].get<int>(), 0);
+    std::ifstream in(log);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("stopped at frame " + std::to_string(state["frame"].get<int>())), std::string::npos) << text;
 }

@@ -29,8 +29,8 @@
 
 namespace {
 
-const std::string kData = TD_TEST_DATA_DIR;
-const std::string kScript = kData + "/level01-towers-win.jsonl";
+// The play of Level 01 that ./scripts/run shows where there is no display.
+const std::string kScript = std::string(TD_PLAY_SCRIPTS_DIR) + "/level01-win.jsonl";
 constexpr int kSeed = 7;
 // The level is won (and left) before this frame.
 constexpr long kEndFrame = 15000;

@@ -1,0 +1,7 @@
+#include "devtools/DevtoolsScenes.h"
+
+#include "devtools/inventory/InventoryScene.h"
+
+void RegisterDevtoolsScenes() {
+    RegisterInventoryScene();
+}

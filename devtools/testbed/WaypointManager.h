@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/Component.h"
+
+// An empty component for waypoints that were never built.
+class WaypointManager : public Component {};
