@@ -10,6 +10,7 @@
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "engine/SettingsStore.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
@@ -371,6 +372,11 @@ void LevelScene::ButtonClick_Achivements() {
 
 void LevelScene::ButtonClick_UpgradeScene() {
     if (leaving_ || !isInit) return;
+    // Fading to a scene that cannot load would leave the screen black.
+    if (!SceneManager::Exists(SceneNames::UPGRADE)) {
+        Log::Warning("level map: there is no \"" + std::string(SceneNames::UPGRADE) + "\" yet; the map stays");
+        return;
+    }
     leaving_ = true;
     FadeToScene(SceneNames::UPGRADE);
 }

@@ -158,7 +158,8 @@ void RequestScene::Build() {
     ui.Image(barRect, "", Color{0.24f, 0.29f, 0.17f, 0.95f});
     auto* bar = barRect->gameObject()->AddComponent<Scrollbar>();
     bar->direction = Scrollbar::Direction::BottomToTop;
-    RectTransform* handle = ui.Rect("Handle", barRect->transform(), {0.5f, 0.5f}, {0, 0}, {18, 60});
+    // The bar places its handle by anchors over its whole track.
+    RectTransform* handle = ui.Rect("Handle", barRect->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
     ui.Image(handle, "", Color{0.96f, 0.66f, 0.22f, 1});
     bar->handleRect = handle;
     scroll->verticalScrollbar = bar;

@@ -7,6 +7,7 @@
 
 #include "engine/render/Image.h"
 #include "support/GameProcess.h"
+#include "support/ImageChecks.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ nlohmann::json Control(const nlohmann::json& state, const std::string& name) {
 // Runs the engine demo in the developer program.
 GameRun RunDemo(const std::string& args) {
     return RunGame("--scene EngineDemo " + args, TD_DEVELOPER_BINARY);
-}
-
-// Enough different colours that a scene was drawn, not a cleared frame.
-size_t DistinctColours(const Image& image) {
-    std::set<uint32_t> colours;
-    for (int y = 0; y < image.Height(); y += 3)
-        for (int x = 0; x < image.Width(); x += 3) {
-            Pixel p = image.At(x, y);
-            colours.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
-        }
-    return colours.size();
 }
 
 }  // namespace
