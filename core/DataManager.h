@@ -412,8 +412,9 @@ public:
     // A push notification asked for the support panel; the main menu clears it.
     static inline bool OpenSupportUI = false;
     // Obeys an opened notification once: the support request, and coin commands that carry their
-    // signature (core/PushCommandSignature.h).
-    static void HandleNotificationOpened(const PushNotification& result);
+    // signature (core/PushCommandSignature.h). False while the data manager has not started: the
+    // push client holds the notification and offers it again.
+    static bool HandleNotificationOpened(const PushNotification& result);
     // A notification that arrives while the game runs: nothing to do.
     static void HandleNotificationReceived(const PushNotification& notification);
     // The answer of the notification permission prompt; it is only logged.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -294,7 +295,9 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
         properties["AchivementsId"] = achivementsId;
         properties["Total money"] = level->GetMoney();
         properties["Total coins"] = dm.GetCoins();
-        properties["Attempts WaveStart"] = store.GetInt(FormatInvariant("WaveStart {0} Level {1}", level->CurrentWave, levelNumber));
+        // The last wave played: at a victory the wave counter has already passed the last wave.
+        const int wave = level->AllWaves > 0 ? std::min(level->CurrentWave, level->AllWaves) : level->CurrentWave;
+        properties["Attempts WaveStart"] = store.GetInt(FormatInvariant("WaveStart {0} Level {1}", wave, levelNumber));
         properties["Attempts_LevelStart"] = store.GetInt("StartGame Level " + n);
         properties["Attempts_LevelFail"] = store.GetInt("GameOver Level " + n);
         properties["Attempts_RestartLevel"] = store.GetInt("Restart Level " + n);

@@ -77,13 +77,17 @@ Routine DataManager::FadeAudio(IAudioVolume* audioFx, float timer, Fade fadeType
         if (IAudioVolume* s = source.Get()) s->SetVolume(end);
         co_return;
     }
-    // The fade takes `timer` seconds of real time, so a paused game still fades its music.
+    // Each step adds to p what it then waits in seconds of game time: at time scale 1 a fade takes
+    // about a second, and while the game is paused it holds where it is.
+    const float step = 1 / timer;
     float p = 0;
-    while (true) {
-        p = std::min(1.f, p + Time::unscaledDeltaTime() / timer);
-        if (IAudioVolume* s = source.Get()) s->SetVolume(start + (end - start) * p);
-        if (p >= 1) break;
-        co_await Wait::Frame();
+    while (p <= 1) {
+        const float advance = step * Time::unscaledDeltaTime();
+        p += advance;
+        if (IAudioVolume* s = source.Get()) s->SetVolume(start + (end - start) * std::clamp(p, 0.f, 1.f));
+        // Less a microsecond: the frame time's rounding to single precision must not cost a
+        // whole frame at each step.
+        co_await Wait::Seconds(static_cast<double>(advance) - 1e-6);
     }
 }
 

@@ -79,26 +79,27 @@ const std::string& DataManager::PUSH_FOR_SUB_COINS() {
     return PushCommandSettings::Build().subCoinsKey;
 }
 
-void DataManager::HandleNotificationOpened(const PushNotification& result) {
+bool DataManager::HandleNotificationOpened(const PushNotification& result) {
     try {
         if (!IsValidId(result.id)) {
             Log::Warning("push notification whose id is not 1 to 64 letters, digits, '-' or '_'; ignored");
-            return;
+            return true;
         }
         const std::string where = "push notification \"" + result.id + "\"";
         DataManager* dm = dataManager;
-        if (!dm) {
-            Log::Warning(where + " opened before the data manager started; ignored");
-            return;
+        // Opened at launch, it comes before the player's data is read: held until it is.
+        if (!dm || dm->status() != ManagerStatus::Started) {
+            Log::Info(where + " opened before the data manager started; held until it has");
+            return false;
         }
         SettingsStore& store = SettingsStore::Current();
         const std::string handled = "nID" + result.id;
-        if (store.HasKey(handled)) return;
+        if (store.HasKey(handled)) return true;
         store.SetInt(handled, 1);
         store.Save();
 
         const nlohmann::ordered_json& data = result.data;
-        if (!data.is_object() || !data.contains("notification_type")) return;
+        if (!data.is_object() || !data.contains("notification_type")) return true;
         const nlohmann::ordered_json& type = data["notification_type"];
         if (type.is_string() && type.get<std::string>() == "support") OpenSupportUI = true;
 
@@ -140,6 +141,7 @@ void DataManager::HandleNotificationOpened(const PushNotification& result) {
     } catch (...) {
         Log::Warning("push notification not handled to its end");
     }
+    return true;
 }
 
 void DataManager::HandleNotificationReceived(const PushNotification& notification) {

@@ -15,6 +15,16 @@ void DataLevel::BindToRegistry() {
 }
 
 void DataLevel::Start() {
+    StartRoutine(ApplyGraphicsOptionsOnceStarted());
+}
+
+Routine DataLevel::ApplyGraphicsOptionsOnceStarted() {
+    // The options are the player's, read by the data manager's start-up.
+    auto started = [] {
+        DataManager* dm = Managers::dataManager.Get();
+        return dm && dm->status() == ManagerStatus::Started;
+    };
+    while (!started()) co_await Wait::Frame();
     ApplyGraphicsOptions();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 
 class PathLevel;
 class ParticleSystem;
@@ -19,7 +20,8 @@ class SpriteRenderer;
 class DataLevel : public Component, public RegistryEntry {
 public:
     void BindToRegistry() override;
-    // Applies the player's graphics options to the scene (when the data manager has started).
+    // Applies the player's graphics options to the scene, as soon as the data manager has started
+    // (a level scene opened directly starts before it).
     void Start() override;
 
     // The level's roads, in order.
@@ -74,5 +76,6 @@ public:
     void DumpState(nlohmann::json& fields) const override;
 
 private:
+    Routine ApplyGraphicsOptionsOnceStarted();
     void ApplyGraphicsOptions();
 };

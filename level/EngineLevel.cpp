@@ -58,7 +58,13 @@ void EngineLevel::Startup() {
     GameSpeedStatus = GAME_SPEED_STATUS::GAME_SPEED_NORMAL;
     UpdateGameSpeed();
     DataManager* dm = Managers::dataManager.Get();
-    if (Animator* ac = CanvasAC.Get()) ac->SetEnabled(dm && dm->UserData.EnableCanvasAnimate);
+    if (Animator* ac = CanvasAC.Get()) {
+        const bool animate = dm && dm->UserData.EnableCanvasAnimate;
+        ac->SetEnabled(animate);
+        // With canvas animation the panels only slide: the compact options panel, built switched
+        // off, must be active to slide in.
+        if (GameObject* compact = Panel_Down_Options.Get(); animate && compact) compact->SetActive(true);
+    }
     CurrentLevelName = SceneManager::ActiveSceneName();
     if (dm) SelectedDifficulty = dm->UserData.SelectedDifficulty;
     if (FillTowerHooks) FillTowerHooks(*this);
@@ -112,8 +118,18 @@ void EngineLevel::RefuseLevel(const std::string& message) {
     isLevelBroken = true;
     LevelBrokenMessage = "level \"" + CurrentLevelName + "\" cannot be played: " + message;
     Log::Error(LevelBrokenMessage);
-    SetLabel(label_Info_Wave, LevelBrokenMessage);
     Managers::isGameWork();
+    // The player sees why over the map, and the ways out of a level that is over: the options
+    // button opens the panel with its restart and exit, without resume; no wave can be called.
+    InitLang();
+    SetLabel(label_Info_Wave, LevelBrokenMessage);
+    SetButtonWave(false);
+    isButtonWaveFlicker = false;
+    SetButtonResumeGame(false);
+    const DataManager* dm = Managers::dataManager.Get();
+    if (Text* t = label_GameLog.Get()) t->gameObject()->SetActive(dm && dm->UserData.GameLog);
+    if (Text* t = label_GameReplay.Get()) t->gameObject()->SetActive(dm && dm->UserData.GameReplay);
+    FadeInLevel();
 }
 
 Routine EngineLevel::Init() {
@@ -315,6 +331,7 @@ Routine EngineLevel::Init() {
     StartEngine();
 
     if (dm.UserData.GameLogReplay) LoadGameLogForReplay();
+    if (!Dictionary_GameLogGroupList.empty()) StartRoutine(ReplayBetweenFixedSteps());
     if (dm.UserData.GameLog) ToGameLog("started", FormatCurrent("{0:dd.MM.yyyy hh:mm:ss};", DateTime::Now()));
     if (Text* t = label_GameLog.Get()) t->gameObject()->SetActive(dm.UserData.GameLog);
     if (Text* t = label_GameReplay.Get()) t->gameObject()->SetActive(dm.UserData.GameReplay);
@@ -360,7 +377,8 @@ void EngineLevel::Update() {
 
 void EngineLevel::FixedUpdate() {
     if (!Managers::isGameWork_cached || isFirstWave || isLevelEnd || status_ != ManagerStatus::Started) return;
-    ReplayGameLog();
+    // Normally done after the previous step; here for the entries due at the very first one.
+    ReplayDueGameLog();
     GamePlayCounter += 1;
     GamePlayTime += Time::fixedDeltaTime();
 }

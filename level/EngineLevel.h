@@ -589,6 +589,12 @@ private:
     void FadeInLevel();
     // Loads the stored action log of the wave being continued, for the replay.
     void LoadGameLogForReplay();
+    // Carries out the group of the current GamePlayCounter once, when the level is working: where
+    // the recorded actions happened, between the fixed step that brought the counter there and
+    // the next one.
+    void ReplayDueGameLog();
+    Routine ReplayBetweenFixedSteps();
+    int replayedCounter_ = -1;
     // The wave button's blink, each frame.
     void UpdateButtonWaveFlicker();
     // The "WaveStart" counter and analytics event of a wave's start.

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Routine.h"
 #include "engine/ui/Text.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
@@ -164,6 +165,22 @@ void EngineLevel::ReplayGameLog() {
         }
     }
     isActionReplay = false;
+}
+
+void EngineLevel::ReplayDueGameLog() {
+    if (isActionReplay || replayedCounter_ == GamePlayCounter) return;
+    if (!Managers::isGameWork_cached || isFirstWave || isLevelEnd || isGameOver || status_ != ManagerStatus::Started) return;
+    replayedCounter_ = GamePlayCounter;
+    ReplayGameLog();
+}
+
+Routine EngineLevel::ReplayBetweenFixedSteps() {
+    // A recorded action happened in a frame, after the fixed steps that stamped it: what it
+    // creates starts before the next step and takes that step, as it did in the play.
+    while (true) {
+        co_await Wait::FixedStep();
+        ReplayDueGameLog();
+    }
 }
 
 void EngineLevel::ReplayGameLogEntry(const GameLogBase& entry) {

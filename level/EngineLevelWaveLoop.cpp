@@ -133,7 +133,10 @@ void EngineLevel::ButtonClick_WAVE() {
     save_isButtonWaveFlicker = false;
     SetButtonWave(false);
     isStartNextWave = true;
+    const bool first = isFirstWave;
     isFirstWave = false;
+    // The entries stamped before the first step of play are due at once.
+    if (first) ReplayDueGameLog();
 }
 
 void EngineLevel::SetButtonWave(bool isActive) {

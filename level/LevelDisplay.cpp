@@ -247,7 +247,9 @@ void LevelDisplay::Build(EngineLevel& level) {
     RectTransform* towers = Box("Panel_Down_Towers", down->transform(), {1, 0.5f}, {1, 0.5f}, {-304, 0}, {8 * 84, 84});
     level.Panel_Down_Towers = towers->gameObject();
     Slots(towers->transform(), 8, {0, 0.5f}, {42, 0}, {84, 0}, 76);
-    RectTransform* hide = Box("Button_HideMenu", down->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-232, 0}, {150, 50});
+    // The hide-menu button stays on the canvas itself, in its place beside the wave button, so
+    // that it is there to show the menu again in every layout that hides the lower bar.
+    RectTransform* hide = Box("Button_HideMenu", root, {1, 0}, {0.5f, 0.5f}, {-232, 48}, {150, 50});
     Picture(hide, "level_button_plain");
     level.Button_HideMenu = hide->gameObject()->AddComponent<Button>();
     level.Button_HideMenu->onClick.AddListener(Call(level, &EngineLevel::PanelWeaponShowHide));
@@ -264,7 +266,8 @@ void LevelDisplay::Build(EngineLevel& level) {
     Slots(strike->transform(), 5, {0.5f, 1}, {0, -48}, {0, -84}, 72);
 
     // The compact options panel: the bars' buttons once more, for a layout that hides the bars.
-    RectTransform* compact = Box("Panel_Down_Options", root, {1, 0}, {1, 0}, {-8, 8}, {264, 68});
+    // It takes the place of the tower buttons, left of the hide-menu button.
+    RectTransform* compact = Box("Panel_Down_Options", root, {1, 0}, {1, 0}, {-316, 14}, {264, 68});
     Picture(compact, "level_button_plain");
     level.Panel_Down_Options = compact->gameObject();
     Transform& c = compact->transform();
@@ -278,7 +281,8 @@ void LevelDisplay::Build(EngineLevel& level) {
                                         level.BUTTON_SPRITE_OPTIONS_OFF, [l] { l->ButtonClick_OPTIONS(); });
 
     // Each panel slides off its edge of the screen and back; with canvas animation the panel
-    // objects stay active and only slide. The compact options panel starts hidden.
+    // objects stay active and only slide (the set-up makes the compact panel active then). The
+    // compact options panel starts hidden.
     struct Slide {
         const char* flag;
         RectTransform* panel;

@@ -35,7 +35,7 @@ void LocalPushNotifications::SavePlayer() {
     ProfileFiles::WriteJson(options.folder / "player.json", json{{"playerId", playerId}, {"externalUserId", externalUserId}});
 }
 
-void LocalPushNotifications::Start(const std::string& appId, std::function<void(const PushNotification&)> handler) {
+void LocalPushNotifications::Start(const std::string& appId, OpenedHandler handler) {
     if (appId.empty()) Log::Warning("push notifications: started without an application id");
     if (started) Log::Warning("push notifications: started twice; the later handler serves");
     started = true;
@@ -95,15 +95,16 @@ std::optional<PushNotification> LocalPushNotifications::ReadNotification(const f
     return n;
 }
 
-void LocalPushNotifications::Deliver(const PushNotification& n) {
-    if (!onOpened) return;
+bool LocalPushNotifications::Deliver(const PushNotification& n) {
+    if (!onOpened) return false;
     try {
-        onOpened(n);
+        return onOpened(n);
     } catch (const std::exception& e) {
         Log::Error("push notification \"" + n.id + "\": the handler threw: " + e.what());
     } catch (...) {
         Log::Error("push notification \"" + n.id + "\": the handler threw an unknown exception");
     }
+    return true;
 }
 
 void LocalPushNotifications::MoveOut(const fs::path& file, const char* into) {
@@ -149,8 +150,9 @@ void LocalPushNotifications::PollInbox() {
             MoveOut(file, "rejected");
             continue;
         }
+        // Held by the game: it stays in the inbox and is offered again at the next poll.
+        if (!Deliver(*n)) continue;
         MoveOut(file, "opened");
-        Deliver(*n);
     }
 }
 
@@ -160,7 +162,11 @@ void LocalPushNotifications::Update() {
     std::vector<fs::path> given;
     given.swap(givenFiles);
     for (const fs::path& file : given)
-        if (auto n = ReadNotification(file, file.stem().string())) Deliver(*n);
+        if (auto n = ReadNotification(file, file.stem().string())) heldGiven.push_back(std::move(*n));
+    std::vector<PushNotification> offered;
+    offered.swap(heldGiven);
+    for (PushNotification& n : offered)
+        if (!Deliver(n)) heldGiven.push_back(std::move(n));
     if (--framesUntilPoll <= 0) {
         framesUntilPoll = options.inboxPollFrames;
         PollInbox();

@@ -361,7 +361,6 @@ void Weapon::RemoveWeapon(bool isDestroy) {
         if (!duplicate) {
             ExplosionDataVector = {VirtualPosition.x, VirtualPosition.y, now};
             level->ExplosionDataPool.push_back(ExplosionDataVector);
-            hasExplosionData_ = true;
             if (UsesExplosionTemplate(WeaponType)) {
                 std::string name = level->GetExplosionTemplate(WeaponType, false);
                 if (!name.empty())
@@ -424,15 +423,12 @@ void Weapon::ReleaseWeapon() {
         isPlayExplosionWeapon = false;
         if (level) level->Dictionary_SoundExplosionCount[UNIT_TYPE::WEAPON] -= 1;
     }
-    if (hasExplosionData_) {
-        hasExplosionData_ = false;
-        if (level) {
-            auto& recent = level->ExplosionDataPool;
-            auto it = std::find_if(recent.begin(), recent.end(), [&](const EngineLevel::ExplosionRecord& r) {
-                return r.x == ExplosionDataVector.x && r.y == ExplosionDataVector.y && r.time == ExplosionDataVector.time;
-            });
-            if (it != recent.end()) recent.erase(it);
-        }
+    // An explosion entry keeps hiding nearby ends for its whole window, however soon its shell
+    // is back in the pool; what has outlived its window is cleared here.
+    if (level) {
+        const float now = static_cast<float>(Time::time());
+        level->ExplosionDataPool.remove_if(
+            [now](const EngineLevel::ExplosionRecord& r) { return now - r.time >= ExplosionDedupSeconds; });
     }
 }
 

@@ -220,7 +220,6 @@ private:
     std::string homingEnemyName_;
     // Which counts this projectile holds, so that a release gives each back once.
     bool countedLive_ = false;
-    bool hasExplosionData_ = false;
     // Launched by a tower (its explosion sound is limited), kept even when the tower goes.
     bool launchedByTower_ = false;
 };

@@ -40,6 +40,28 @@ struct AchievementsTest : ServicesTestHub {
 
 }  // namespace
 
+TEST_F(AchievementsTest, AtAVictoryTheWaveAttemptsAreThoseOfTheLastWavePlayed) {
+    struct Case {
+        int currentWave;
+        int expected;
+    };
+    // Ten waves: playing wave 4; won, the counter past the last wave.
+    for (Case c : {Case{4, 2}, Case{11, 7}}) {
+        SCOPED_TRACE(c.currentWave);
+        analytics->events.clear();
+        store.DeleteKey(Flag("ach_" + std::to_string(c.currentWave)));
+        store.SetInt("WaveStart 4 Level 2", 2);
+        store.SetInt("WaveStart 10 Level 2", 7);
+        InLevel(1);
+        level->AllWaves = 10;
+        level->CurrentWave = c.currentWave;
+        dm->DM_UnlockAchivements("ach_" + std::to_string(c.currentWave));
+        hub->Update();
+        ASSERT_EQ(analytics->events.size(), 1u);
+        EXPECT_EQ(analytics->events[0].properties["Attempts WaveStart"], c.expected);
+    }
+}
+
 TEST_F(AchievementsTest, AnUnlockSendsItsPropertiesInOrderAndSetsTheFlag) {
     dm->UserData.SelectedDifficulty = "hard";
     dm->UserData.Coins = 640;

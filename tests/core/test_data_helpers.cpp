@@ -280,34 +280,63 @@ TEST_F(Fades, AnImageDestroyedMeanwhileIsLeftAlone) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Fades, AudioFadesRunOverTheirTimeOfRealTimeToTheExactEnd) {
+TEST_F(Fades, AudioFadesTakeAboutASecondOfGameTimeToTheExactEndAndHoldWhilePaused) {
     FakeSource* source = GameObject::Create("Music")->AddComponent<FakeSource>(volumes);
+    // Each step adds to the fade what it then waits in game seconds: about one second at time
+    // scale 1 whatever the timer, in fewer steps the shorter the timer.
     struct Case {
         DataManager::Fade fade;
         float timer;
-        float timeScale;
         float end;
+        size_t mostSteps;
     };
-    for (const Case& c : {Case{DataManager::Fade::Out, 0.25f, 1, 0}, Case{DataManager::Fade::In, 0.5f, 1, 1},
-                          Case{DataManager::Fade::Out, 0.25f, 0, 0}, Case{DataManager::Fade::In, 0, 1, 1}}) {
-        SCOPED_TRACE(testing::Message() << "timer " << c.timer << " time scale " << c.timeScale);
+    for (const Case& c : {Case{DataManager::Fade::Out, 0.25f, 0, 20}, Case{DataManager::Fade::In, 0.5f, 1, 35},
+                          Case{DataManager::Fade::Out, 1, 0, 70}}) {
+        SCOPED_TRACE(testing::Message() << "timer " << c.timer);
         volumes.clear();
-        Time::SetTimeScale(c.timeScale);
+        Time::SetTimeScale(1);
         RoutineHandle fade = owner->StartRoutine(DataManager::FadeAudio(source, c.timer, c.fade));
         int frames = 0;
-        while (fade.IsRunning() && frames < 120) {
+        while (fade.IsRunning() && frames < 240) {
             world.Step(kFrame);
             ++frames;
         }
         ASSERT_FALSE(fade.IsRunning());
-        EXPECT_NEAR(frames * kFrame, c.timer, 1.5 * kFrame);
+        EXPECT_NEAR(frames * kFrame, 1 + c.timer * kFrame, 4 * kFrame / c.timer);
         ASSERT_FALSE(volumes.empty());
+        EXPECT_LE(volumes.size(), c.mostSteps);
         EXPECT_EQ(volumes.back(), c.end);
         for (size_t i = 1; i < volumes.size(); ++i) {
             if (c.end == 0) EXPECT_LE(volumes[i], volumes[i - 1]);
             else EXPECT_GE(volumes[i], volumes[i - 1]);
         }
     }
+
+    // Paused halfway, it stays where it is, and goes on when the game does.
+    volumes.clear();
+    Time::SetTimeScale(1);
+    RoutineHandle fade = owner->StartRoutine(DataManager::FadeAudio(source, 1, DataManager::Fade::Out));
+    world.StepFrames(30, kFrame);
+    Time::SetTimeScale(0);
+    world.StepFrames(2, kFrame);
+    const size_t paused = volumes.size();
+    const float held = volumes.back();
+    world.StepFrames(300, kFrame);
+    EXPECT_TRUE(fade.IsRunning()) << "a paused fade does not end";
+    EXPECT_EQ(volumes.size(), paused);
+    EXPECT_GT(held, 0.3f);
+    EXPECT_LT(held, 0.7f);
+    Time::SetTimeScale(1);
+    world.StepFrames(60, kFrame);
+    EXPECT_FALSE(fade.IsRunning());
+    EXPECT_EQ(volumes.back(), 0);
+
+    // A timer of 0 sets the end at once.
+    volumes.clear();
+    RoutineHandle instant = owner->StartRoutine(DataManager::FadeAudio(source, 0, DataManager::Fade::In));
+    world.Step(kFrame);
+    EXPECT_FALSE(instant.IsRunning());
+    EXPECT_EQ(volumes, std::vector<float>{1});
 }
 
 TEST_F(Fades, AnAudioSourceDestroyedMidFadeIsNotTouched) {
@@ -337,7 +366,7 @@ TEST_F(Fades, TheMusicFadeOutFindsTheTaggedSource) {
     music->AddComponent<FakeSource>(volumes);
     dm->FadeOutMusic();
     EXPECT_EQ(dm->RoutineCount(), 1u);
-    world.StepFrames(30, kFrame);
+    world.StepFrames(75, kFrame);
     ASSERT_FALSE(volumes.empty());
     EXPECT_EQ(volumes.back(), 0);
     EXPECT_EQ(dm->RoutineCount(), 0u);

@@ -32,7 +32,7 @@ public:
     int playerIdAsked = 0;
     int prompts = 0;
 
-    void Start(const std::string& id, std::function<void(const PushNotification&)>) override { appId = id; }
+    void Start(const std::string& id, OpenedHandler) override { appId = id; }
     void PromptForPermission(std::function<void(bool)>) override { ++prompts; }
     std::string PlayerId() const override {
         ++const_cast<ScriptedPush*>(this)->playerIdAsked;

@@ -280,11 +280,12 @@ TEST_F(PushCommandsTest, WithTheSwitchesOffNothingIsReported) {
     EXPECT_TRUE(engineAnalytics->events.empty());
 }
 
-TEST(PushCommandsWithoutDataManager, ANotificationBeforeStartUpIsIgnored) {
+TEST(PushCommandsWithoutDataManager, ANotificationBeforeStartUpIsHeldForLater) {
     SettingsStore::ScopedCurrent scoped;
     Log::SetQuiet(true);
     ASSERT_EQ(DataManager::dataManager, nullptr);
-    DataManager::HandleNotificationOpened(Note("early", json{{"notification_type", "support"}}));
+    EXPECT_FALSE(DataManager::HandleNotificationOpened(Note("early", json{{"notification_type", "support"}})))
+        << "not taken: the push client offers it again";
     EXPECT_FALSE(DataManager::OpenSupportUI);
     EXPECT_FALSE(SettingsStore::Current().HasKey("nIDearly"));
     Log::SetQuiet(false);

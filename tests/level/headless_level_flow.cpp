@@ -7,6 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Slider.h"
@@ -280,6 +282,101 @@ TEST_F(LevelFlowTest, TheCanvasAnimationSlidesThePanelsOutAndBack) {
     l.PanelWeaponShowHide();
     Steps(30);
     EXPECT_FLOAT_EQ(down->anchoredPosition.y, downShown);
+}
+
+// What the player can press: the object active, within the screen, and the one a press at its
+// middle lands on (nothing over it takes the press).
+struct Reachable {
+    bool active, onScreen, pressed;
+    bool operator==(const Reachable&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reachable& r) {
+    return out << "active " << r.active << ", on screen " << r.onScreen << ", pressed " << r.pressed;
+}
+
+TEST_F(LevelFlowTest, EveryLayoutLeavesTheHideMenuButtonAndTheWaveButtonOnTheScreen) {
+    for (bool animate : {true, false}) {
+        Load(animate);
+        EngineLevel& l = L();
+        EventSystem* events = GameObject::Find("EventSystem")->GetComponent<EventSystem>();
+        ASSERT_NE(events, nullptr);
+        // Presses the control's middle through the event system; whether its handler ran.
+        auto reach = [&](Button* button) {
+            events->RefreshLayout();
+            const RectTransform* rt = RectTransform::Of(*button->gameObject());
+            const Rect r = rt->ScreenRect();
+            const Vec2 screen = Canvas::ScreenSize();
+            Reachable out{button->gameObject()->activeInHierarchy(),
+                          r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.x && r.y + r.height <= screen.y, false};
+            // The press would land on the button itself or on a part of it.
+            RaycastResult hit = events->Raycast({r.x + r.width / 2, r.y + r.height / 2});
+            for (const Transform* t = hit.gameObject ? &hit.gameObject->transform() : nullptr; t; t = t->parent())
+                if (&t->gameObject() == button->gameObject()) out.pressed = true;
+            return out;
+        };
+        const Reachable there{true, true, true};
+        for (int layout = 0; layout < 3; ++layout) {
+            SCOPED_TRACE((animate ? "canvas animation, layout " : "objects, layout ") + std::to_string(layout));
+            l.ButtonClick_OPTIONS();
+            l.PanelOptionsToggle[layout]->SetIsOn(true);
+            l.ButtonClick_OPTIONS();
+            l.ButtonClick_PAUSE();  // the animator plays on real time
+            Steps(30);
+            EXPECT_EQ(reach(l.buttonWave.Get()), there) << "the wave button of the lower bar";
+            EXPECT_FALSE(l.Panel_Down_Options->activeInHierarchy() &&
+                         RectTransform::Of(*l.Panel_Down_Options)->ScreenRect().y < Canvas::ScreenSize().y)
+                << "the compact panel is away while the bars show";
+
+            l.Button_HideMenu->Press();
+            Steps(30);
+            ASSERT_FALSE(l.isPanelShow);
+            EXPECT_EQ(reach(l.Button_HideMenu.Get()), there) << "the hide-menu button, to show the menu again";
+            if (layout == 1) {
+                EXPECT_EQ(reach(l.buttonWave2.Get()), there) << "the compact panel's wave button";
+                EXPECT_EQ(reach(l.buttonOptions2.Get()), there);
+            } else if (layout == 0) {
+                EXPECT_EQ(reach(l.buttonWave.Get()), there) << "layout 0 keeps the lower bar";
+            }
+
+            l.Button_HideMenu->Press();
+            Steps(30);
+            EXPECT_TRUE(l.isPanelShow);
+            EXPECT_EQ(reach(l.buttonWave.Get()), there) << "the lower bar is back";
+            l.ButtonClick_PAUSE();
+        }
+    }
+}
+
+TEST_F(LevelFlowTest, ALevelWhoseWaveFileCannotBeReadSaysSoOverTheMapAndOffersTheWayOut) {
+    dm = StartDataManager();
+    Log::SetQuiet(true);
+    LoadTestLevel("Level 01", {LongGroundRoad("Road Ground 1")}, WaveFile(Wave(1, Group("Soldier_4", "line1", "ccount=\"0.1\""), "Road Ground 1"), "Road Ground 1"),
+                  "", [](DataLevel& d, EngineLevel& l) {
+                      d.xml_WaveGenerator = "levels/Level 01/no such waves";
+                      LevelDisplay::Build(l);
+                      BuildLevelPanels(l);
+                      LevelDisplay::BuildCover(l);
+                  });
+    EXPECT_FALSE(StartLevel(120));
+    Steps(90);  // the cover's wait and fade
+    Log::SetQuiet(false);
+    EngineLevel& l = L();
+    ASSERT_TRUE(l.isLevelBroken);
+    EXPECT_NE(l.LevelBrokenMessage.find("no such waves"), std::string::npos) << l.LevelBrokenMessage;
+    EXPECT_TRUE(l.label_Info_Wave->gameObject()->activeInHierarchy());
+    EXPECT_EQ(l.label_Info_Wave->text, l.LevelBrokenMessage) << "the player reads why";
+    EXPECT_LT(l.ImageBlackBackground->drawColor().a, 0.01f) << "no black screen";
+    EXPECT_FALSE(l.buttonWave->interactable()) << "no wave to call";
+    l.buttonOptions->Press();
+    EXPECT_TRUE(l.Panel_Setting->activeInHierarchy());
+    EXPECT_FALSE(l.Button_ResumeGame->gameObject()->activeInHierarchy()) << "nothing to resume";
+    for (const char* name : {"Button_RestartLevel", "Button_ExitGame"}) {
+        GameObject* button = GameObject::Find(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_TRUE(button->activeInHierarchy()) << name;
+        EXPECT_FALSE(l.label_ExitGame->text.empty()) << "the buttons read";
+    }
 }
 
 // ---- level end ----

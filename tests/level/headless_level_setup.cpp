@@ -260,6 +260,39 @@ TEST_F(LevelSetupTest, MoneyHealthAndScoreGoThroughTheirOperationsAndLabels) {
     EXPECT_EQ(l->GetOrderSortingLayerParticleSmoke(), 2);
 }
 
+TEST_F(LevelSetupTest, TheGraphicsOptionsApplyInALevelThatStartsBeforeTheDataManager) {
+    // The player's options, stored by an earlier run.
+    DataManager* earlier = StartDataManager();
+    earlier->UserData.TreesAlpha = 0.5f;
+    earlier->UserData.EnableWater = false;
+    earlier->ModifyUserData = true;
+    earlier->SaveUserData(false);
+    GameObject::Destroy(earlier->gameObject());
+    world.Step(0.02);
+    ASSERT_FALSE(GameObject::FindWithTag("DataManager"));
+
+    // The level scene opened directly: its registry makes the data manager, whose start-up comes
+    // only after the level data's first frame.
+    ASSERT_TRUE(world.LoadSceneNow("Level 01"));
+    GameObject* made = GameObject::FindWithTag("DataManager");
+    ASSERT_TRUE(made);
+    DataManager* dm = made->GetComponent<DataManager>();
+    dm->SetEnabled(false);
+    Steps(3);
+    ASSERT_NE(dm->status(), ManagerStatus::Started);
+    GameObject* trees = data()->SpriteTrees.Get();
+    ASSERT_TRUE(trees);
+    auto renderers = trees->GetComponentsInChildren<SpriteRenderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    EXPECT_FLOAT_EQ(renderers.front()->color.a, 1) << "nothing to apply yet";
+
+    dm->SetEnabled(true);
+    ASSERT_TRUE(StartLevel());
+    EXPECT_FLOAT_EQ(dm->UserData.TreesAlpha, 0.5f);
+    EXPECT_FLOAT_EQ(renderers.front()->color.a, 0.5f);
+    EXPECT_EQ(data()->SpriteWater->spriteName(), "level_water_plain_Level 01");
+}
+
 TEST_F(LevelSetupTest, ThePlayersGraphicsOptionsApplyToTheTreesAndTheWater) {
     struct Case {
         float treesAlpha;

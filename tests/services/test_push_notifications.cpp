@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -38,7 +39,7 @@ TEST(PushNotifications, ANotificationInTheInboxIsDeliveredOnceAfterStart) {
     PumpFrames([&] { push.Update(); }, 3);   // not started: nothing is taken from the inbox
     EXPECT_TRUE(fs::exists(push.InboxFolder() / "n1.json"));
 
-    push.Start("app-id", [&](const PushNotification& n) { opened.push_back(n); });
+    push.Start("app-id", [&](const PushNotification& n) { opened.push_back(n); return true; });
     PumpFrames([&] { push.Update(); }, 5);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].id, "771");
@@ -59,7 +60,7 @@ TEST(PushNotifications, AFileThatDoesNotReadIsRejectedOnceSettledAndWaitsWhileFr
     TempFolder profile;
     LocalPushNotifications push(In(profile.Path() / "push"));
     int delivered = 0;
-    push.Start("app-id", [&](const PushNotification&) { ++delivered; });
+    push.Start("app-id", [&](const PushNotification&) { ++delivered; return true; });
     Drop(push.InboxFolder(), "writing.json", R"({"id": "half)", false);
     Log::SetQuiet(true);
     int errors = Log::ErrorCount();
@@ -85,7 +86,7 @@ TEST(PushNotifications, AGivenFileIsDeliveredOnceTheClientStartsAndIsLeftInPlace
     push.OpenNotificationFile(given);
     std::vector<PushNotification> opened;
     PumpFrames([&] { push.Update(); }, 3);
-    push.Start("app-id", [&](const PushNotification& n) { opened.push_back(n); });
+    push.Start("app-id", [&](const PushNotification& n) { opened.push_back(n); return true; });
     PumpFrames([&] { push.Update(); }, 5);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].id, "42");
@@ -102,7 +103,7 @@ TEST(PushNotifications, PermissionPlayerIdAndExternalUserId) {
         std::optional<bool> answer;
         push.PromptForPermission([&](bool v) { answer = v; });
         EXPECT_FALSE(answer.has_value());
-        push.Start("app-id", [](const PushNotification&) {});
+        push.Start("app-id", [](const PushNotification&) { return true; });
         EXPECT_EQ(push.PlayerId(), "") << "the subscription comes later";
         push.Update();
         EXPECT_EQ(answer, std::optional<bool>(permission));
@@ -113,4 +114,32 @@ TEST(PushNotifications, PermissionPlayerIdAndExternalUserId) {
     }
     LocalPushNotifications again(In(profile.Path() / "push"));
     EXPECT_EQ(again.ExternalUserId(), "analytics-device");
+}
+
+TEST(PushNotifications, ANotificationTheGameCannotTakeYetIsHeldAndMovedOnlyOnceTaken) {
+    TempFolder profile;
+    fs::path given = profile.Path() / "given.json";
+    ASSERT_TRUE(ProfileFiles::WriteBytes(given, R"({"id": "g1", "data": {"notification_type": "support"}})"));
+    LocalPushNotifications push(In(profile.Path() / "push"));
+    Drop(push.InboxFolder(), "i1.json", R"({"id": "i1", "data": {"notification_type": "support"}})");
+    push.OpenNotificationFile(given);
+    bool ready = false;
+    std::vector<std::string> offered, taken;
+    push.Start("app-id", [&](const PushNotification& n) {
+        offered.push_back(n.id);
+        if (ready) taken.push_back(n.id);
+        return ready;
+    });
+    PumpFrames([&] { push.Update(); }, 5);
+    EXPECT_TRUE(taken.empty());
+    EXPECT_GE(std::count(offered.begin(), offered.end(), "g1"), 2) << "offered again while held";
+    EXPECT_TRUE(fs::exists(push.InboxFolder() / "i1.json")) << "not moved before it is taken";
+    EXPECT_FALSE(fs::exists(profile.Path() / "push" / "opened" / "i1.json"));
+
+    ready = true;
+    PumpFrames([&] { push.Update(); }, 5);
+    EXPECT_EQ(taken, (std::vector<std::string>{"g1", "i1"}));
+    EXPECT_FALSE(fs::exists(push.InboxFolder() / "i1.json"));
+    EXPECT_TRUE(fs::exists(profile.Path() / "push" / "opened" / "i1.json"));
+    EXPECT_TRUE(fs::exists(given));
 }

@@ -87,7 +87,7 @@ TEST(Services, OneUpdateDeliversTheAnswersOfEveryServiceIntoTheProfile) {
     std::optional<bool> signedIn;
     hub.GamesService().SignIn([&](bool v) { signedIn = v; });
     std::vector<std::string> pushed;
-    hub.Push().Start("app", [&](const PushNotification& n) { pushed.push_back(n.id); });
+    hub.Push().Start("app", [&](const PushNotification& n) { pushed.push_back(n.id); return true; });
     hub.Ads().Initialize("1234567", true);
     hub.Analytics().LogEvent("MenuScene");
     hub.EngineAnalytics().LogEvent("MenuScene");

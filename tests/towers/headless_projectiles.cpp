@@ -330,6 +330,35 @@ TEST_F(Projectiles, ExplosionsCloseInSpaceAndTimeShowOncePerSpotButAllCountForTh
     EXPECT_TRUE(level->ExplosionDataPool.empty());
 }
 
+TEST_F(Projectiles, AnExplosionEntryHidesNearbyEndsForItsWholeWindowAfterItsShellIsGone) {
+    // The first shell lingers 0.38 s after its end (its launch clip) and is then back in its pool;
+    // its entry still hides an end 0.2 units away for 2 s.
+    struct Case {
+        float secondAfter;
+        size_t explosions;
+    };
+    for (Case c : {Case{0.1f, 1}, Case{0.5f, 1}, Case{1.9f, 1}, Case{2.1f, 2}}) {
+        SCOPED_TRACE(c.secondAfter);
+        level->ExplosionMortalPool.clear();
+        level->ExplosionDataPool.clear();
+        auto end = [&](Vec2 at) {
+            auto* shell = Shell<WMortal>("WeaponMortal", at, at, {{"WeaponVelosity", 9}, {"Power", 1}, {"FireRadiusWeapon", 1}});
+            Quiet(shell);
+            shell->sndFXFire->SetClip(Clip(0.38f));
+            shell->Main();
+            return shell;
+        };
+        WMortal* first = end({4, 4});
+        Steps(1);
+        Steps(static_cast<int>(std::lround(c.secondAfter / 0.02f)));
+        if (c.secondAfter > 0.4f) EXPECT_FALSE(first->gameObject()->activeSelf()) << "the first shell is back in its pool";
+        end({4.2f, 4});
+        Steps(1);
+        Steps(200);
+        EXPECT_EQ(level->ExplosionMortalPool.size(), c.explosions) << "explosions shown";
+    }
+}
+
 TEST_F(Projectiles, LaunchSoundsAreLimitedExceptForMortarAndTornadoShells) {
     level->Dictionary_SoundExplosionCount[UNIT_TYPE::TOWER] = 25;
     struct Case {

@@ -22,6 +22,7 @@ struct TowerOutcome {
     Vec2 position;
     UnitStatus status;
     int UpgradeStage;
+    float PercentUpgrade;
     SEARCH_TARGET_TYPE mode;
     std::vector<SEARCH_TARGET_PRIMARY> priorities;
     HELLFIRE_STATUS hellFire;
@@ -31,7 +32,7 @@ struct TowerOutcome {
 
 std::ostream& operator<<(std::ostream& out, const TowerOutcome& t) {
     out << t.UniqueName << " at " << t.position.x << ";" << t.position.y << " status " << static_cast<int>(t.status)
-        << " stage " << t.UpgradeStage << " mode " << static_cast<int>(t.mode) << " hell fire "
+        << " stage " << t.UpgradeStage << " (" << t.PercentUpgrade << ")" << " mode " << static_cast<int>(t.mode) << " hell fire "
         << static_cast<int>(t.hellFire) << " radius " << t.FireRadius << " priorities";
     for (SEARCH_TARGET_PRIMARY p : t.priorities) out << " " << static_cast<int>(p);
     return out;
@@ -52,12 +53,22 @@ struct TowerReplayTest : TowerSaveTest {
         level()->SetMoney(1000);
     }
 
+    // What the player sees between two fixed steps of play, once the actions due have been done:
+    // the towers and the money.
+    struct Moment {
+        int counter;
+        std::vector<TowerOutcome> towers;
+        int money;
+        friend bool operator==(const Moment&, const Moment&) = default;
+    };
+
     // Steps until the level's play counter reaches `counter`, doing each action of `actions` once
-    // its counter is reached.
-    void PlayUntil(int counter, const std::map<int, std::function<void()>>& actions) {
+    // its counter is reached; the moment before each step goes to `trace` when given.
+    void PlayUntil(int counter, const std::map<int, std::function<void()>>& actions, std::vector<Moment>* trace = nullptr) {
         auto next = actions.begin();
         for (int i = 0; i < 20000 && level()->GamePlayCounter < counter; ++i) {
             while (next != actions.end() && next->first <= level()->GamePlayCounter) (next++)->second();
+            if (trace) trace->push_back({level()->GamePlayCounter, Outcome(), level()->GetMoney()});
             Step();
         }
     }
@@ -72,7 +83,7 @@ struct TowerReplayTest : TowerSaveTest {
         std::vector<TowerOutcome> out;
         for (Tower* t : Towers())
             out.push_back({t->UniqueName(), t->UnitName, t->VirtualPosition, t->status(), t->UpgradeStage,
-                           t->typeSearchTarget, t->SearchTargetTypeList, t->StatusHellFire, t->FireRadius});
+                           t->PercentUpgrade, t->typeSearchTarget, t->SearchTargetTypeList, t->StatusHellFire, t->FireRadius});
         return out;
     }
 
@@ -120,7 +131,8 @@ TEST_F(TowerReplayTest, ALoggedPlayReplaysToTheSameTowersAndMoney) {
         gun->sellTower();
         level()->ToGameLog("sale", kGun, gun->VirtualPosition);
     };
-    PlayUntil(kEnd, play);
+    std::vector<Moment> playedTrace;
+    PlayUntil(kEnd, play, &playedTrace);
     const std::vector<TowerOutcome> played = Outcome();
     const int money = level()->GetMoney();
     // Three towers bought (20, 20, 40), one upgrade (20), one gun sold at stage 0 (14).
@@ -148,7 +160,22 @@ TEST_F(TowerReplayTest, ALoggedPlayReplaysToTheSameTowersAndMoney) {
     Begin();
     const size_t loaded = level()->GameLogList.size();
     level()->ButtonClick_WAVE();
-    PlayUntil(kEnd, SharedActions());
+    std::vector<Moment> replayedTrace;
+    PlayUntil(kEnd, SharedActions(), &replayedTrace);
+    // Every moment of the play comes back at the same step: a rebuilt tower's construction, the
+    // upgrade's progress and the sale included.
+    ASSERT_EQ(replayedTrace.size(), playedTrace.size());
+    for (size_t i = 0; i < playedTrace.size(); ++i) {
+        const Moment& a = playedTrace[i];
+        const Moment& b = replayedTrace[i];
+        if (a == b) continue;
+        ADD_FAILURE() << "step " << a.counter << ": money " << a.money << " played, " << b.money << " replayed";
+        for (size_t t = 0; t < std::max(a.towers.size(), b.towers.size()); ++t) {
+            if (t < a.towers.size()) ADD_FAILURE() << "  played   " << a.towers[t];
+            if (t < b.towers.size()) ADD_FAILURE() << "  replayed " << b.towers[t];
+        }
+        break;
+    }
     EXPECT_EQ(Outcome(), played);
     EXPECT_EQ(level()->GetMoney(), money);
     EXPECT_EQ(level()->GameLogList.size(), loaded + 1) << "only the player's own call of the wave is logged";
