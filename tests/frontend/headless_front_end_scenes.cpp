@@ -4,16 +4,22 @@
 #include <algorithm>
 
 #include "FrontEndFixture.h"
+#include "core/AspectRatio.h"
 #include "core/ButtonData.h"
 #include "core/DictionaryDocument.h"
 #include "core/EngineDefine.h"
+#include "engine/Format.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/Resources.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "frontend/HorizontalScrollSnap.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/LevelScene.h"
 #include "frontend/MapIconData.h"
@@ -375,4 +381,98 @@ TEST_F(FrontEndScenes, TheRequestSceneListsTheYearsStoresTheAnswersAndStartsWith
     request->ButtonClick_OK();
     EXPECT_EQ(store.GetString("reqGender"), "Female");
     EXPECT_EQ(store.GetString("reqBirthYear"), "1984");
+}
+
+TEST_F(FrontEndScenes, FourFingersOrTheKeysOneToFourOpenTheChosenLockedLevelAndReportIt) {
+    InputState input;
+    input.SetScreenSize(1280, 720);
+    Input::SetState(&input);
+    // Touches land inside a frame, after its input has begun, as the game loop delivers them.
+    std::vector<int> landing;
+    world.AddFrameStartHook([&input, &landing] {
+        input.BeginFrame(1.f / 60);
+        for (int finger : landing) input.TouchDown(finger, {200.f + 100 * finger, 600});
+        landing.clear();
+    });
+    RemoteConfigApp::AnalitycsConfig.le_engine_CheatCode = true;
+    DataManager& dm = StartDataManager();
+    dm.UserData.CurrentLevelName = "Level 04";
+    ASSERT_TRUE(world.LoadSceneNow("LevelScene"));
+    LevelScene* map = Controller<LevelScene>();
+    ASSERT_TRUE(StepUntil([&] { return map->isInit; }));
+    ASSERT_EQ(map->PanelScroll.Get()->currentItem, 3) << "the map starts on the current level";
+    EXPECT_TRUE(map->btnPlay.Get()->IsDisableLook());
+
+    // Three keys are not the gesture.
+    for (KeyCode key : {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3}) input.KeyDown(key);
+    world.StepFrames(3);
+    EXPECT_EQ(*dm.Dictionary_LevelData.at("Level 04").Status, "close");
+    input.KeyDown(KeyCode::Alpha4);
+    world.StepFrames(2);
+    EXPECT_EQ(*dm.Dictionary_LevelData.at("Level 04").Status, "open");
+    EXPECT_TRUE(dm.ModifyUserDataLevels);
+    EXPECT_FALSE(Shown(map->MapIconDataList[2].Get()->imgLock));
+    EXPECT_TRUE(map->btnPlay.Get()->IsEnableLook());
+    input.ReleaseAll();
+    world.StepFrames(2);
+
+    // On the next locked level, four fingers with one just landing.
+    map->SelectedLevel("Level 09");
+    landing = {0, 1, 2};
+    world.StepFrames(2);
+    EXPECT_EQ(*dm.Dictionary_LevelData.at("Level 09").Status, "close") << "three fingers are not the gesture";
+    landing = {3};
+    world.StepFrames(2);
+    EXPECT_EQ(*dm.Dictionary_LevelData.at("Level 09").Status, "open");
+    input.ReleaseAll();
+    Input::SetState(nullptr);
+
+    const std::string events = [&] {
+        std::ifstream in(dir / "profile" / "analytics" / "engine-analytics.jsonl");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    EXPECT_NE(events.find("\"CheatCode\""), std::string::npos) << events;
+    EXPECT_NE(events.find("\"UnlockLevel\":3"), std::string::npos) << events;
+    EXPECT_NE(events.find("\"UnlockLevel\":4"), std::string::npos) << events;
+}
+
+TEST_F(FrontEndScenes, TheSupportPanelCarriesTheHiddenFieldsSilencesTheMusicAndRestoresBothWhenItCloses) {
+    DataManager& dm = StartDataManager();
+    // A mixer of its own: the test has no sound device.
+    AudioMixer mixer;
+    DataManager::ExposeVolumeParameters(mixer);
+    dm.AudioMixerMaster = &mixer;
+    ASSERT_TRUE(world.LoadSceneNow("MenuScene"));
+    MenuScene* menu = Controller<MenuScene>();
+    ASSERT_TRUE(StepUntil([&] { return menu->isStarted(); }));
+    IHelpDesk& desk = services->HelpDesk();
+    ASSERT_TRUE(StepUntil([&] { return desk.Status() == HelpDeskStatus::Initialized; }, 30)) << "the menu starts the help desk";
+
+    // Not signed in to the games service: sixteen fields, without the player's name.
+    std::vector<std::pair<std::int64_t, std::string>> fields = menu->SupportFields();
+    ASSERT_EQ(fields.size(), 16u);
+    const DeviceFacts& facts = services->Device().Facts();
+    EXPECT_EQ(fields[0].first, MenuScene::SUPPORT_FIELD_IDS[0]);
+    EXPECT_EQ(fields[2].second, services->Device().DeviceId());
+    EXPECT_EQ(fields[3].first, MenuScene::SUPPORT_FIELD_IDS[4]) << "the player-name field is left out";
+    Vec2 aspect = AspectRatio::GetAspectRatio(facts.screenWidth, facts.screenHeight);
+    EXPECT_EQ(fields[3].second, ToStringInvariant(aspect.x) + ":" + ToStringInvariant(aspect.y));
+    EXPECT_EQ(fields[4].second, std::to_string(dm.GetCoins()));
+    EXPECT_EQ(fields[15].second, std::to_string(facts.systemMemoryMB));
+
+    const ScreenOrientation before = services->Device().Orientation();
+    menu->ButtonClick_SUPPORT();
+    EXPECT_EQ(desk.CurrentUserName(), services->Device().DeviceId()) << "identified by the device";
+    EXPECT_EQ(services->Device().Orientation(), ScreenOrientation::Portrait);
+    nlohmann::json state;
+    dm.DumpState(state);
+    EXPECT_FLOAT_EQ(state["musicVolumeDecibels"].get<float>(), DataManager::VolumeToDecibels(0));
+    // The panel closes (nothing sent): the orientation and the music come back.
+    world.StepFrames(5);
+    EXPECT_EQ(services->Device().Orientation(), before);
+    dm.DumpState(state);
+    EXPECT_FLOAT_EQ(state["musicVolumeDecibels"].get<float>(), DataManager::VolumeToDecibels(dm.UserData.MusicVolume));
+    dm.AudioMixerMaster = nullptr;
 }
