@@ -14,6 +14,7 @@
 #include "app/RunInputs.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
+#include "devtools/DebugPathView.h"
 #include "frontend/FrontEndScenes.h"
 #include "frontend/SceneNames.h"
 #include "level/LevelScenes.h"
@@ -62,6 +63,8 @@ void RegisterScenes() {
     RegisterFrontEndScenes();
     RegisterLevelScenes();
     RegisterTowerKinds();
+    // The level scenes show the debug path in their developer view.
+    DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();
 }
 
