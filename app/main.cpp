@@ -17,8 +17,6 @@
 #include "devtools/DebugPathView.h"
 #include "frontend/FrontEndScenes.h"
 #include "frontend/SceneNames.h"
-#include "level/LevelScenes.h"
-#include "towers/TowerTemplates.h"
 #include "engine/Application.h"
 #include "engine/DateTime.h"
 #include "engine/GameLoop.h"
@@ -60,9 +58,7 @@ void RequestStop(int) {
 }
 
 void RegisterScenes() {
-    RegisterFrontEndScenes();
-    RegisterLevelScenes();
-    RegisterTowerKinds();
+    RegisterGameScenes();
     // The level scenes show the debug path in their developer view.
     DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();

@@ -9,6 +9,7 @@
 #include "frontend/RequestScene.h"
 #include "frontend/SceneNames.h"
 #include "frontend/SplashScene.h"
+#include "towers/TowerLevelScenes.h"
 
 void RegisterFrontEndScenes() {
     SceneManager::Register(SceneNames::SPLASH, &SplashScene::Build);
@@ -18,4 +19,9 @@ void RegisterFrontEndScenes() {
     SceneManager::Register(SceneNames::LOAD, &LoadScene::Build);
     SceneManager::Register(SceneNames::RATE, &RateScene::Build);
     SceneManager::Register(SceneNames::REQUEST, &RequestScene::Build);
+}
+
+void RegisterGameScenes() {
+    RegisterTowerLevelScenes();
+    RegisterFrontEndScenes();
 }

@@ -23,11 +23,9 @@
 #include "engine/Templates.h"
 #include "engine/World.h"
 #include "frontend/FrontEndScenes.h"
-#include "level/LevelScenes.h"
 #include "services/LocalDeviceInfo.h"
 #include "services/Services.h"
 #include "support/TempDir.h"
-#include "towers/TowerTemplates.h"
 
 struct FrontEndFixture : ::testing::Test {
     TempDir dir;
@@ -59,9 +57,7 @@ struct FrontEndFixture : ::testing::Test {
         services = std::make_unique<Services>(std::move(config), std::move(replacements));
         Services::SetCurrent(services.get());
         world.AddFrameStartHook([this] { services->Update(); });
-        RegisterLevelScenes();
-        RegisterTowerKinds();
-        RegisterFrontEndScenes();
+        RegisterGameScenes();
     }
     ~FrontEndFixture() override {
         Log::SetFile("");
