@@ -26,7 +26,6 @@
 #include "engine/World.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
-#include "frontend/FrontEndScenes.h"
 #include "level/LevelScenes.h"
 #include "level/PathLevel.h"
 #include "level/UnitEnemy.h"
@@ -109,8 +108,10 @@ struct LevelSceneTest : ::testing::Test {
         world.AddFrameStartHook([this] { services->Update(); });
         RemoteConfigApp::ResetToDefaults();
         RegisterLevelScenes();
-        // The level's exits lead to the front end's scenes.
-        RegisterFrontEndScenes();
+        // The level leaves for the front end's scenes by their names; this layer's tests stand in
+        // empty scenes for them (the game's own are above it).
+        for (const char* name : {"LevelScene", "RateScene"})
+            if (!SceneManager::Exists(name)) SceneManager::Register(name, [] {});
     }
 
     void TearDown() override {
