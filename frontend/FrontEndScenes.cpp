@@ -9,7 +9,7 @@
 #include "frontend/RequestScene.h"
 #include "frontend/SceneNames.h"
 #include "frontend/SplashScene.h"
-#include "towers/TowerLevelScenes.h"
+#include "strikes/StrikeLevelScenes.h"
 
 void RegisterFrontEndScenes() {
     SceneManager::Register(SceneNames::SPLASH, &SplashScene::Build);
@@ -22,6 +22,6 @@ void RegisterFrontEndScenes() {
 }
 
 void RegisterGameScenes() {
-    RegisterTowerLevelScenes();
+    RegisterStrikeLevelScenes();
     RegisterFrontEndScenes();
 }
