@@ -15,7 +15,8 @@
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "devtools/DebugPathView.h"
-#include "strikes/StrikeLevelScenes.h"
+#include "frontend/FrontEndScenes.h"
+#include "frontend/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/DateTime.h"
 #include "engine/GameLoop.h"
@@ -32,7 +33,7 @@
 namespace {
 
 // Where a run starts without --scene: where a player starts.
-constexpr const char* kDefaultScene = "Level 01";
+constexpr const char* kDefaultScene = SceneNames::SPLASH;
 
 // Where the clock of a seeded run starts: a moment the seed gives (that many seconds after a
 // fixed one), so that what the game reads from the clock (the playlist's shuffle, the dates of
@@ -57,7 +58,7 @@ void RequestStop(int) {
 }
 
 void RegisterScenes() {
-    RegisterStrikeLevelScenes();
+    RegisterGameScenes();
     // The level scenes show the debug path in their developer view.
     DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();

@@ -30,7 +30,6 @@
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
 #include "level/SavedWaveButton.h"
-#include "level/StandInFrontEndScenes.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
 
@@ -73,7 +72,6 @@ void RegisterLevelScenes(std::shared_ptr<LevelSceneBuilder> builder) {
     UnitEnemyDrawing::RegisterSprites(Sprites::Library());
     for (const std::string& key : LevelSceneKeys())
         SceneManager::Register(key, [key, builder] { builder->Build(key); });
-    RegisterStandInFrontEndScenes();
 }
 
 void BuildLevelScene(const std::string& key) {

@@ -69,7 +69,7 @@ constexpr LanguageName Languages[] = {
 
 LocalDeviceInfo::LocalDeviceInfo(Options opts)
     : options(std::move(opts)), facts(options.facts ? *options.facts : ReadSystemFacts()),
-      opener("xdg-open", options.spawn) {
+      opener("xdg-open", options.spawn, options.openedUrlsFile) {
     fs::path idFile = options.profileFolder.empty() ? fs::path() : options.profileFolder / "device_id.txt";
     if (!idFile.empty()) {
         std::error_code ec;

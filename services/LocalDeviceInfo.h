@@ -24,6 +24,7 @@ public:
         Clock clock;                               // empty: the system clock
         UtcOffset utcOffset;                       // empty: the system's time zone
         UrlOpener::Spawn spawn;                    // empty: start the desktop's opener
+        std::filesystem::path openedUrlsFile;      // where a headless run writes the links it opens
     };
 
     explicit LocalDeviceInfo(Options options = {});

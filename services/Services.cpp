@@ -86,6 +86,7 @@ Services::Services(ServicesConfig cfg, Replacements r) : config(std::move(cfg)) 
         o.profileFolder = profile;
         o.facts = config.deviceFacts;
         o.clock = config.clock;
+        if (!profile.empty()) o.openedUrlsFile = profile / "opened-urls.txt";
         device = std::make_unique<LocalDeviceInfo>(std::move(o));
     }
 }

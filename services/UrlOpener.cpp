@@ -1,5 +1,6 @@
 #include "services/UrlOpener.h"
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 
 #include <fcntl.h>
@@ -9,10 +10,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 extern char** environ;
 
-UrlOpener::UrlOpener(std::string program, Spawn spawn) : program(std::move(program)), spawn(std::move(spawn)) {}
+UrlOpener::UrlOpener(std::string program, Spawn spawn, std::filesystem::path recordFile)
+    : program(std::move(program)), spawn(std::move(spawn)), recordFile(std::move(recordFile)) {}
 
 std::optional<std::vector<std::string>> UrlOpener::Arguments(const std::string& url, std::string* why) const {
     auto refuse = [&](const char* reason) -> std::optional<std::vector<std::string>> {
@@ -39,7 +42,21 @@ bool UrlOpener::Open(const std::string& url) {
         Log::Error("open URL \"" + url.substr(0, 200) + "\": refused: " + why);
         return false;
     }
-    return spawn ? spawn(*argv) : SpawnProcess(*argv);
+    if (spawn) return spawn(*argv);
+    if (Application::isHeadless() && !recordFile.empty()) return Record(url);
+    return SpawnProcess(*argv);
+}
+
+bool UrlOpener::Record(const std::string& url) const {
+    std::error_code error;
+    std::filesystem::create_directories(recordFile.parent_path(), error);
+    std::ofstream out(recordFile, std::ios::app | std::ios::binary);
+    if (!(out << url << '\n')) {
+        Log::Error("open URL: cannot write \"" + recordFile.string() + "\"");
+        return false;
+    }
+    Log::Info("open URL (headless, recorded): " + url.substr(0, 200));
+    return true;
 }
 
 bool UrlOpener::SpawnProcess(const std::vector<std::string>& argv) {

@@ -81,6 +81,6 @@ TEST(BadInputs, ARunWithEverythingItNeedsEndsWithStatusZero) {
                           " --dump " + Quoted(dump));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadJsonFile(dump)["frame"], 30);
-    EXPECT_EQ(ReadJsonFile(dump)["scene"], "Level 01");
+    EXPECT_EQ(ReadJsonFile(dump)["scene"], "SplashScene");
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "new" / "profile" / "settings.db"));
 }

@@ -27,14 +27,14 @@ TEST(HeadlessRunner, ListsTheGamesScenesAndTheDeveloperProgramAlsoItsOwn) {
 }
 
 // Without --scene both programs start where a player starts.
-TEST(HeadlessRunner, WithoutASceneTheRunStartsInTheFirstLevel) {
+TEST(HeadlessRunner, WithoutASceneTheRunStartsAtTheSplash) {
     for (const char* binary : {TD_BINARY, TD_DEVELOPER_BINARY}) {
         SCOPED_TRACE(binary);
         TempDir dir;
         std::string dump = (dir / "start.json").string();
         GameRun run = RunGame("--headless --frames 3 --profile " + (dir / "profile").string() + " --dump " + dump, binary);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(ReadJsonFile(dump)["scene"], "Level 01");
+        EXPECT_EQ(ReadJsonFile(dump)["scene"], "SplashScene");
     }
 }
 
@@ -114,7 +114,9 @@ TEST(HeadlessRunner, CtrlCEndsARunWithoutALimitAndItsDumpIsWritten) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     nlohmann::json state = ReadJsonFile(dump);
-    EXPECT_EQ(state["scene"], "Level 01");
+    // The run starts at the splash, which leads on to the menu after its five seconds.
+    const std::string scene = state["scene"];
+    EXPECT_TRUE(scene == "SplashScene" || scene == "MenuScene") << scene;
     EXPECT_GT(state["frame"].get<int>(), 0);
     std::ifstream in(log);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

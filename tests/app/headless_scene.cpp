@@ -7,6 +7,7 @@
 
 #include "engine/render/Image.h"
 #include "support/GameProcess.h"
+#include "support/ImageChecks.h"
 
 namespace {
 
@@ -28,30 +29,6 @@ nlohmann::json Control(const nlohmann::json& state, const std::string& name) {
 // Runs the engine demo in the developer program.
 GameRun RunDemo(const std::string& args) {
     return RunGame("--scene EngineDemo " + args, TD_DEVELOPER_BINARY);
-}
-
-// Runs the game with its environment changed first (`prefix` such as "DISPLAY= ").
-GameRun RunGameWith(const std::string& prefix, const std::string& args) {
-    std::string command = prefix + " " + std::string(TD_BINARY) + " " + args + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// Enough different colours that a scene was drawn, not a cleared frame.
-size_t DistinctColours(const Image& image) {
-    std::set<uint32_t> colours;
-    for (int y = 0; y < image.Height(); y += 3)
-        for (int x = 0; x < image.Width(); x += 3) {
-            Pixel p = image.At(x, y);
-            colours.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
-        }
-    return colours.size();
 }
 
 }  // namespace
@@ -153,7 +130,7 @@ TEST(HeadlessScene, WithoutADisplayTheGameFallsBackToHeadless) {
         EXPECT_NE(run.output.find("no display: running headless"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("window: "), std::string::npos) << run.output;
         nlohmann::json state = ReadJsonFile(dump);
-        EXPECT_EQ(state["scene"], "Level 01");
+        EXPECT_EQ(state["scene"], "SplashScene");
         EXPECT_EQ(state["frame"], 30);
         EXPECT_NEAR(state["unscaledTime"].get<double>(), 0.5, 1e-6);
     }

@@ -108,6 +108,10 @@ struct LevelSceneTest : ::testing::Test {
         world.AddFrameStartHook([this] { services->Update(); });
         RemoteConfigApp::ResetToDefaults();
         RegisterLevelScenes();
+        // The level leaves for the front end's scenes by their names; this layer's tests stand in
+        // empty scenes for them (the game's own are above it).
+        for (const char* name : {"LevelScene", "RateScene"})
+            if (!SceneManager::Exists(name)) SceneManager::Register(name, [] {});
     }
 
     void TearDown() override {

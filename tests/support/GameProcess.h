@@ -35,6 +35,12 @@ inline GameRun RunGame(const std::string& args, const std::string& binary = TD_B
     return run;
 }
 
+// Runs the game with its environment changed first (`prefix` such as "DISPLAY= " or
+// "env -u LC_ALL LANG=de_DE.UTF-8").
+inline GameRun RunGameWith(const std::string& prefix, const std::string& args) {
+    return RunGame(args, prefix + " " + std::string(TD_BINARY));
+}
+
 inline nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in, nullptr, false);
