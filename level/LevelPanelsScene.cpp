@@ -7,6 +7,7 @@
 
 #include "core/EngineAudio.h"
 #include "core/EngineDefine.h"
+#include "core/SetCanvasBounds.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/render/Painter.h"
@@ -229,19 +230,22 @@ void BuildLevelPanels(EngineLevel& level) {
         background->transition = Selectable::Transition::None;
         b.Bind(*background, &EngineLevel::ButtonClick_RESUME_BG);
         level.Panel_Setting = setting->gameObject();
-        RectTransform* window = b.Rect("Window", setting->transform(), {0.5f, 0.5f}, {0, 0}, {520, 630});
+        // The options panel keeps out of a notch's way.
+        setting->gameObject()->AddComponent<SetCanvasBounds>()->panel = setting;
+        // Taller below than the buttons need: the volumes, the speed and the layouts follow them.
+        RectTransform* window = b.Rect("Window", setting->transform(), {0.5f, 0.5f}, {0, -20}, {520, 640});
         b.Image(window, "level_panel_window");
         Transform& w = window->transform();
         Text* title = b.Label("Title", w, {0.5f, 1}, {0, -34}, {480, 40}, 28);
         title->bold = true;
         level.label_Options = title;
-        level.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 222}, {340, 52}, level.label_ResumeGame,
+        level.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 200}, {340, 54}, level.label_ResumeGame,
                                                    &EngineLevel::ButtonClick_RESUME);
-        b.TextButton("Button_RestartLevel", w, {0, 162}, {340, 52}, level.label_RestartLevel,
+        b.TextButton("Button_RestartLevel", w, {0, 136}, {340, 54}, level.label_RestartLevel,
                      &EngineLevel::ButtonClick_RestartLevel);
-        level.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 102}, {340, 52}, level.label_LoadGame,
+        level.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 72}, {340, 54}, level.label_LoadGame,
                                              &EngineLevel::ButtonClick_GameLoad);
-        b.TextButton("Button_ExitGame", w, {0, 42}, {340, 52}, level.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);
+        b.TextButton("Button_ExitGame", w, {0, 8}, {340, 54}, level.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);
 
         // The music and sound volumes: the level's audio manager takes the sliders' changes.
         {
@@ -257,8 +261,8 @@ void BuildLevelPanels(EngineLevel& level) {
                 Ref<Text>* text;
                 Ref<Slider> EngineAudio::*field;
             };
-            for (const Volume& v : {Volume{"SliderMusic", "label_Music", -14, &level.label_Music, &EngineAudio::SliderMusic},
-                                    Volume{"SliderSound", "label_Sound", -62, &level.label_Sound, &EngineAudio::SliderSound}}) {
+            for (const Volume& v : {Volume{"SliderMusic", "label_Music", -42, &level.label_Music, &EngineAudio::SliderMusic},
+                                    Volume{"SliderSound", "label_Sound", -86, &level.label_Sound, &EngineAudio::SliderSound}}) {
                 *v.text = b.Label(v.label, w, {0.5f, 0.5f}, {-150, v.y}, {140, 40}, 22, TextAnchor::MiddleRight);
                 Slider* slider = b.Slider(v.slider, w, {60, v.y}, {260, 10}, "level_volume_handle");
                 slider->SetMinValue(DataManagerDefine::MIN_VOLUME);
@@ -269,7 +273,7 @@ void BuildLevelPanels(EngineLevel& level) {
         }
 
         {
-            ::Slider* slider = b.Slider("SliderSpeed", w, {40, -116}, {280, 10}, "button_speed_on");
+            ::Slider* slider = b.Slider("SliderSpeed", w, {40, -130}, {280, 10}, "button_speed_on");
             slider->SetMinValue(2);
             slider->SetMaxValue(4);
             slider->SetWholeNumbers(true);
@@ -278,12 +282,12 @@ void BuildLevelPanels(EngineLevel& level) {
             slider->onValueChanged.AddListener([target](float) {
                 if (EngineLevel* l = target.Get()) l->GameSpeed();
             });
-            b.Image(b.Rect("Speed Icon", w, {0.5f, 0.5f}, {-150, -116}, {40, 40}), "button_speed_off")->raycastTarget = false;
+            b.Image(b.Rect("Speed Icon", w, {0.5f, 0.5f}, {-150, -130}, {40, 40}), "button_speed_off")->raycastTarget = false;
             level.SliderSpeed = slider;
         }
 
         {
-            auto* group = b.Rect("PanelOptionsToggles", w, {0.5f, 0.5f}, {0, -182}, {360, 70})->gameObject()->AddComponent<ToggleGroup>();
+            auto* group = b.Rect("PanelOptionsToggles", w, {0.5f, 0.5f}, {0, -194}, {360, 70})->gameObject()->AddComponent<ToggleGroup>();
             for (int i = 0; i < 3; ++i) {
                 Toggle* t = b.CheckToggle("PanelOptionsToggle " + std::to_string(i), group->transform(), {0.5f, 0.5f},
                                           {-116.f + 116.f * i, 0}, {96, 64}, "level_layout_" + std::to_string(i),
@@ -297,14 +301,14 @@ void BuildLevelPanels(EngineLevel& level) {
             }
         }
         {
-            Toggle* t = b.CheckToggle("ShowPathToggle", w, {0.5f, 0.5f}, {-130, -254}, {40, 40}, "level_toggle_box",
+            Toggle* t = b.CheckToggle("ShowPathToggle", w, {0.5f, 0.5f}, {-130, -258}, {40, 40}, "level_toggle_box",
                                       "level_toggle_check");
             Ref<EngineLevel> target = b.ref;
             t->onValueChanged.AddListener([target](bool) {
                 if (EngineLevel* l = target.Get()) l->ButtonClick_ShowPathToggle();
             });
             level.ShowPathToggle = t;
-            level.label_ShowPath = b.Label("label_ShowPath", w, {0.5f, 0.5f}, {40, -254}, {300, 40}, 22, TextAnchor::MiddleLeft);
+            level.label_ShowPath = b.Label("label_ShowPath", w, {0.5f, 0.5f}, {40, -258}, {300, 40}, 22, TextAnchor::MiddleLeft);
         }
         setting->gameObject()->SetActive(false);
     }
