@@ -30,6 +30,7 @@
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
 #include "level/SavedWaveButton.h"
+#include "level/SoundExplosion.h"
 #include "level/StandInFrontEndScenes.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
@@ -134,6 +135,10 @@ void BuildLevelScene(const std::string& key) {
 
     EngineLevel* engine = CreateTagged<EngineLevel>("EngineLevel");
     engine->CameraMain = camera;
+    auto* wreckSounds = GameObject::Create("SoundExplosion")->AddComponent<SoundExplosion>();
+    wreckSounds->LoadClips();
+    engine->soundExplosion = wreckSounds;
+    LevelScenery::BuildSideBars(*engine, data->MapSize);
     LevelDisplay::Build(*engine);
     BuildLevelCamera(*engine);
     CreateTagged<EngineStrike>("EngineStrike");
@@ -141,6 +146,7 @@ void BuildLevelScene(const std::string& key) {
     Templates::Instantiate("EngineAudio");
     CreateTagged<EngineShop>("EngineShop");
     BuildLevelPanels(*engine);
+    LevelDisplay::AddPressFeedback(*engine);
     TowerBar::Build(*engine, *towers);
     TowerPanelBuilder::Build(*engine, *towers);
     LevelDisplay::BuildCover(*engine);
