@@ -14,6 +14,7 @@
 #include "app/RunInputs.h"
 #include "core/DataManager.h"
 #include "core/Managers.h"
+#include "devtools/DebugPathView.h"
 #include "level/LevelScenes.h"
 #include "towers/TowerTemplates.h"
 #include "engine/Application.h"
@@ -59,6 +60,8 @@ void RequestStop(int) {
 void RegisterScenes() {
     RegisterLevelScenes();
     RegisterTowerKinds();
+    // The level scenes show the debug path in their developer view.
+    DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();
 }
 

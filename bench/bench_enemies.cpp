@@ -38,15 +38,15 @@ UnitEnemyData Row(const char* name, PATH_TYPE path, UNIT_TYPE unit, const char* 
     return row;
 }
 
-// A level with 2,000 live enemies on the lanes of a ground, an air and a sea road: soldiers,
-// tanks, aircraft and ships, all walking and some of them burning and frozen.
+// A level with `count` (2,000 unless told) live enemies on the lanes of a ground, an air and a
+// sea road: soldiers, tanks, aircraft and ships, all walking and some of them burning and frozen.
 struct BusyLevel {
     SettingsStore::ScopedCurrent store;
     World world;
     WorldScope scope{world};
     BenchLevel* level = nullptr;
 
-    BusyLevel() {
+    explicit BusyLevel(int count = 2000) {
         Log::SetQuiet(true);
         RegisterEnemyTemplates();
         Random::InitState(3);
@@ -91,7 +91,7 @@ struct BusyLevel {
         ship.ParticlePosition = std::vector<Vec2>{{0, -2.3f}};
         const UnitEnemyData* rows[] = {&soldier, &tank, &soldier, &tank, &plane, &ship};
         const char* roads[] = {"Ground", "Ground", "Ground", "Ground", "Air", "Sea"};
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < count; ++i) {
             int k = i % 6;
             int lane = (i / 6) % 6;
             PathLevel* r = data->DictionaryPathLevel.at(roads[k]).Get();
@@ -133,5 +133,18 @@ void BM_EnemiesFrame(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(busy.level->LifeUnitEnemyCount);
 }
 BENCHMARK(BM_EnemiesFrame)->Unit(benchmark::kMicrosecond);
+
+// One fixed step plus one frame (a frame of 0.02 s) by the number of enemies walking: the cost of
+// an enemy should not grow with their number. Targets: 8,000 under 8 ms, and the cost per enemy
+// at 8,000 within 1.3 times that at 500.
+void BM_EnemiesStepAndFrame(benchmark::State& state) {
+    BusyLevel busy(static_cast<int>(state.range(0)));
+    for (auto _ : state) busy.world.Step(0.02);
+    state.counters["enemies"] = static_cast<double>(busy.level->LifeUnitEnemyCount);
+    state.counters["us_per_enemy"] = benchmark::Counter(static_cast<double>(state.range(0)) * 1e-6,
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EnemiesStepAndFrame)->ArgName("enemies")->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

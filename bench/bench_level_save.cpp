@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/DataManager.h"
 #include "core/Managers.h"
@@ -15,11 +18,29 @@
 
 namespace {
 
-// A level between two waves, its settings store in memory. With `towers` and `strikes` the save
-// hooks hand over that many records, as the tower and strike managers will: the cost measured
-// is the save's own (document, digest, store), not the managers' walk of their objects.
+// A settings file of its own in the temporary folder, on the disk as the player's is, removed
+// (with its log) at the end.
+struct DiskStore {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("bench_level_save_" + std::to_string(getpid()));
+    DiskStore() {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    ~DiskStore() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::unique_ptr<SettingsStore> Open() const { return std::make_unique<SettingsStore>(folder / "settings.db"); }
+};
+
+// A level between two waves, its settings store a file on the disk. With `towers` and `strikes`
+// the save hooks hand over that many records, as the tower and strike managers will: the cost
+// measured is the save's own (document, digest, store, commit), not the managers' walk of their
+// objects.
 struct SavedLevel {
-    SettingsStore::ScopedCurrent store;
+    DiskStore disk;
+    SettingsStore::ScopedCurrent store{disk.Open()};
     World world;
     WorldScope scope{world};
     EngineLevel* level = nullptr;
@@ -72,7 +93,7 @@ struct SavedLevel {
 void BM_SaveWave(benchmark::State& state) {
     SavedLevel saved(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) saved.level->SaveGame("Level 01", 3);
-    state.SetLabel("target: under 5 ms");
+    state.SetLabel("on disk; target: under 2 ms");
 }
 BENCHMARK(BM_SaveWave)->ArgNames({"towers", "strikes"})->Args({0, 0})->Args({100, 20})->Unit(benchmark::kMicrosecond);
 

@@ -32,4 +32,27 @@ void BM_TowerFieldStepAllSearching(benchmark::State& state) {
 }
 BENCHMARK(BM_TowerFieldStepAllSearching)->Unit(benchmark::kMillisecond);
 
+// By count: towers and ten times as many enemies over the towers' own ground (rows of twenty
+// towers 4 m apart), so each tower sees as many enemies whatever the count. Linear means the
+// same cost per tower; target: 1,000 towers against 10,000 enemies under 4 ms a fixed step.
+struct GrowingField : TowerBenchField {
+    explicit GrowingField(int towerCount) : TowerBenchField(3) {
+        for (int i = 0; i < towerCount; ++i) PlaceTower(i, i % 2 ? "TOWER_LAZER" : "TOWER_MACHINE_GUN");
+        const float top = -18.f + 4.f * static_cast<float>((towerCount + 19) / 20);
+        for (int i = 0; i < towerCount * 10; ++i)
+            AddEnemy(Vec2{Random::Range(-40.f, 40.f), Random::Range(-20.f, top)});
+        world.StepFrames(120, 0.02);
+    }
+};
+
+void BM_TowerFieldStepByCount(benchmark::State& state) {
+    GrowingField field(static_cast<int>(state.range(0)));
+    for (auto _ : state) field.world.Step(0.02);
+    state.counters["firing towers"] = field.FiringTowers();
+    state.counters["us_per_tower"] = benchmark::Counter(static_cast<double>(state.range(0)) * 1e-6,
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TowerFieldStepByCount)->ArgName("towers")->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

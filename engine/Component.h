@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,22 @@ public:
     // Adds this component's fields to the state dump of its object.
     virtual void DumpState(nlohmann::json& fields) const { (void)fields; }
 
+    // Which of FixedUpdate, Update and LateUpdate a component class declares: the world walks
+    // only the components that have the callback (a class whose own method cannot be seen
+    // from here counts as having all three).
+    enum Callbacks : uint8_t { CallsFixedUpdate = 1, CallsUpdate = 2, CallsLateUpdate = 4, CallsEvery = 7 };
+    template <class T>
+    static constexpr uint8_t CallbacksOf() {
+        uint8_t mask = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+            mask |= CallsFixedUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+            mask |= CallsUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+            mask |= CallsLateUpdate;
+        return mask;
+    }
+
 private:
     friend class World;
     friend class GameObject;
@@ -72,5 +90,8 @@ private:
     bool live_ = false;            // OnEnable called and OnDisable not since
     bool destroying_ = false;
     bool startPending_ = false;
+    uint8_t callbacks_ = CallsEvery;
+    // Its places in the world's lists: every component, then those of each callback.
+    uint32_t slots_[4] = {};
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };

@@ -42,11 +42,12 @@ void GameObject::SetActive(bool active) {
     else if (!active && activeInHierarchy_) world_.DeactivateTree(*this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks) {
     Component& c = *component;
     c.gameObject_ = this;
+    c.callbacks_ = callbacks;
     components_.push_back(std::move(component));
-    world_.components_.push_back(&c);
+    world_.Enlist(c);
     if (born_ && activeInHierarchy_) world_.WakeComponent(c);
 }
 

@@ -51,7 +51,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* c = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), Component::CallbacksOf<T>());
         return c;
     }
     template <class T>
@@ -95,7 +95,7 @@ private:
     friend class Transform;
     friend class Component;
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t callbacks);
     void OnParentChanged();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -114,6 +114,8 @@ private:
     bool born_ = true;        // false while a template or scene builder is still making it
     bool destroying_ = false;
     bool kept_ = false;
+    // Its place in the world's list of objects.
+    size_t slot_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

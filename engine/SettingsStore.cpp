@@ -115,10 +115,11 @@ SettingsStore::OpenResult SettingsStore::OpenFile(std::string& why) {
             return OpenResult::Unavailable;
         }
     }
-    // FULL also syncs the log at every commit. NORMAL would already survive a killed process, but
-    // could lose the last saves on a power cut; saves are few (a level end, a wave) and one sync
-    // each is cheap, so "Save returned" means "on the disk".
-    if ((rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    // NORMAL syncs the log only when it is copied back into the file, not at every commit: a
+    // committed save then survives any crash or kill of the game (the log is written before the
+    // commit returns), and a save costs no disk sync in the frame that makes it. Only a power cut
+    // could lose the last saves, never leave a half-written one.
+    if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     {
         Statement check(db, "PRAGMA quick_check");
@@ -328,6 +329,7 @@ void SettingsStore::DeleteAll() {
 
 bool SettingsStore::Save() {
     std::lock_guard lock(mutex);
+    if (batchDepth > 0) return true;
     if (pending.empty() && !pendingDeleteAll) return true;
     if (!db) {
         pending.clear();
@@ -371,6 +373,23 @@ bool SettingsStore::Save() {
     pending.clear();
     pendingDeleteAll = false;
     return true;
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store(store) {
+    std::lock_guard lock(store.mutex);
+    ++store.batchDepth;
+}
+
+SettingsStore::Batch::~Batch() { Commit(); }
+
+bool SettingsStore::Batch::Commit() {
+    if (!open) return true;
+    open = false;
+    {
+        std::lock_guard lock(store.mutex);
+        if (--store.batchDepth > 0) return true;
+    }
+    return store.Save();
 }
 
 SettingsStore& SettingsStore::Current() {

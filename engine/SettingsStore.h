@@ -18,7 +18,8 @@ struct sqlite3_stmt;
 //
 // Reads are served from memory (every row is loaded at open). Writes change memory at once and
 // join a pending list; Save() commits the pending list in one transaction, so a process killed at
-// any moment loses at most the writes since the last Save and never leaves a damaged file.
+// any moment loses at most the writes since the last Save and never leaves a damaged file. While a
+// Batch is open, the Saves made inside it wait for the batch's one commit.
 //
 // A value keeps the type it was written with: reading it as another type gives the fallback, as
 // GetString of a key set with SetInt does. SetString then SetInt on one key leaves an integer.
@@ -49,8 +50,28 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Commits the pending writes and deletes in one transaction. On failure nothing of them
-    // reaches the file, they stay pending for the next Save, and false is returned.
+    // reaches the file, they stay pending for the next Save, and false is returned. Inside a
+    // Batch it commits nothing and returns true: the batch's Commit tells.
     bool Save();
+
+    // Gathers everything saved while it is open into one transaction with one commit, so a group
+    // of writes that belong together (a wave save and its companions) reaches the file whole or
+    // not at all. Batches nest; the outermost one commits.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        // Commits, unless Commit was called.
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Ends the batch and commits what is pending (the outermost batch only); false when the
+        // commit failed, the writes then staying pending as after a failed Save.
+        bool Commit();
+
+    private:
+        SettingsStore& store;
+        bool open = true;
+    };
 
     // Whether the store has a file behind it (false in memory, also after a failed open).
     bool IsPersistent() const;
@@ -104,4 +125,6 @@ private:
     std::map<std::string, std::optional<Value>, std::less<>> pending;
     // Whether the file is to be emptied before the pending writes.
     bool pendingDeleteAll = false;
+    // Open batches: Save waits for the outermost one's end.
+    int batchDepth = 0;
 };

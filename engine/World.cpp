@@ -53,6 +53,7 @@ WorldScope::~WorldScope() {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* go = owned.get();
+    go->slot_ = objects_.size();
     objects_.push_back(std::move(owned));
     if (buildDepth_ > 0) {
         go->born_ = false;
@@ -90,15 +91,18 @@ void World::Guarded(Component& c, const char* what, void (Component::*method)())
 }
 
 void World::SendApplicationPause(bool paused) {
-    CallAll([paused](Component& c) {
+    const std::vector<Component*>& all = components_[AllComponents];
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!callable_[AllComponents][i]) continue;
+        Component* c = all[i];
         try {
-            c.OnApplicationPause(paused);
+            c->OnApplicationPause(paused);
         } catch (const std::exception& error) {
-            Log::Error("OnApplicationPause of \"" + c.name() + "\" failed: " + error.what());
+            Log::Error("OnApplicationPause of \"" + c->name() + "\" failed: " + error.what());
         } catch (...) {
-            Log::Error("OnApplicationPause of \"" + c.name() + "\" failed");
+            Log::Error("OnApplicationPause of \"" + c->name() + "\" failed");
         }
-    });
+    }
 }
 
 void World::WakeComponent(Component& c) {
@@ -121,6 +125,7 @@ void World::Awaken(GameObject& object) {
 
 void World::EnableComponent(Component& c) {
     c.live_ = true;
+    MarkCallable(c);
     Guarded(c, "OnEnable", &Component::OnEnable);
     if (!c.started_ && !c.startPending_ && c.live_) {
         c.startPending_ = true;
@@ -130,6 +135,7 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
     c.live_ = false;
+    MarkCallable(c);
     Guarded(c, "OnDisable", &Component::OnDisable);
 }
 
@@ -156,12 +162,44 @@ void World::DeactivateTree(GameObject& object) {
 
 // ---- the frame ----
 
-template <class F>
-void World::CallAll(F&& call) {
+void World::Enlist(Component& c) {
+    for (int list = AllComponents; list < ListCount; ++list) {
+        if (list != AllComponents && !(c.callbacks_ & (1u << (list - 1)))) continue;
+        c.slots_[list] = static_cast<uint32_t>(components_[list].size());
+        components_[list].push_back(&c);
+        callable_[list].push_back(c.live_ && c.started_);
+    }
+}
+
+void World::MarkCallable(Component& c) {
+    const bool callable = c.live_ && c.started_;
+    for (int list = AllComponents; list < ListCount; ++list)
+        if (size_t slot = c.slots_[list]; slot < components_[list].size() && components_[list][slot] == &c)
+            callable_[list][slot] = callable;
+}
+
+void World::Delist(Component& c) {
+    // The slot is emptied, not erased: a walk in progress keeps its place, Compact closes the gaps.
+    for (int list = AllComponents; list < ListCount; ++list)
+        if (size_t slot = c.slots_[list]; slot < components_[list].size() && components_[list][slot] == &c) {
+            components_[list][slot] = nullptr;
+            callable_[list][slot] = false;
+        }
+    needsCompact_ = true;
+}
+
+void World::CallEach(List list, const char* what, void (Component::*method)()) {
     // Components added during the walk are appended and reached in the same walk once started.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) call(*c);
+    // Which ones may be called is read from the list's own flags, not from each component, so
+    // the walk passes the disabled and the not yet started without touching their memory.
+    // A component's memory is asked for a few places ahead of its call: among many objects it is
+    // seldom in the cache, and waiting for it would cost more than the call.
+    const std::vector<Component*>& components = components_[list];
+    const std::vector<uint8_t>& callable = callable_[list];
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (i + ahead < components.size() && callable[i + ahead]) __builtin_prefetch(components[i + ahead]);
+        if (callable[i]) Guarded(*components[i], what, method);
     }
 }
 
@@ -172,6 +210,7 @@ void World::FlushStarts() {
         c->startPending_ = false;
         if (c->started_ || !c->live_ || c->destroying_) continue;
         c->started_ = true;
+        MarkCallable(*c);
         Guarded(*c, "Start", &Component::Start);
     }
     pendingStarts_.clear();
@@ -185,7 +224,7 @@ void World::RunFixedStep() {
     ++t.fixedStepCount;
     routines_.fixedStep = t.fixedStepCount;
     FlushStarts();
-    CallAll([this](Component& c) { Guarded(c, "FixedUpdate", &Component::FixedUpdate); });
+    CallEach(FixedUpdates, "FixedUpdate", &Component::FixedUpdate);
     routines_.ResumeFixedStep();
     t.inFixedStep = false;
 }
@@ -230,9 +269,9 @@ void World::Step(double realDelta) {
     routines_.realTime = t.unscaledTime;
 
     FlushStarts();
-    CallAll([this](Component& c) { Guarded(c, "Update", &Component::Update); });
+    CallEach(Updates, "Update", &Component::Update);
     routines_.ResumeFrame();
-    CallAll([this](Component& c) { Guarded(c, "LateUpdate", &Component::LateUpdate); });
+    CallEach(LateUpdates, "LateUpdate", &Component::LateUpdate);
 
     for (auto& hook : drawHooks_) hook();
     routines_.ResumeEndOfFrame();
@@ -287,16 +326,14 @@ void World::Destroy(Object* target, float delaySeconds) {
 void World::DestroyComponentNow(Component& c) {
     c.destroying_ = true;
     // One added this frame and not started yet must not be started after it is gone.
-    std::erase(pendingStarts_, &c);
+    if (c.startPending_) std::erase(pendingStarts_, &c);
     if (c.live_) DisableComponent(c);
     routines_.StopAll(c.routines_);
     if (c.awake_) Guarded(c, "OnDestroy", &Component::OnDestroy);
     routines_.StopAll(c.routines_);  // OnDestroy may have started one
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) *it = nullptr;
+    Delist(c);
     // A component enabled since the last flush of starts must not be started once it is gone.
     if (c.startPending_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
-    needsCompact_ = true;
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -314,15 +351,14 @@ void World::DestroyNow(GameObject& object) {
         routines_.StopAll(c->routines_);
     }
     for (auto& c : object.components_) {
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
-        std::erase(pendingStarts_, c.get());
+        Delist(*c);
+        if (c->startPending_) std::erase(pendingStarts_, c.get());
     }
     if (Transform* parent = object.transform_.parent_) std::erase(parent->children_, &object.transform_);
     object.transform_.parent_ = nullptr;
     object.transform_.children_.clear();
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != objects_.end()) it->reset();  // the destructor clears every reference
+    if (object.slot_ < objects_.size() && objects_[object.slot_].get() == &object)
+        objects_[object.slot_].reset();  // the destructor clears every reference
     needsCompact_ = true;
 }
 
@@ -357,8 +393,18 @@ void World::DestroyPending() {
 }
 
 void World::Compact() {
-    std::erase(components_, nullptr);
+    for (int which = AllComponents; which < ListCount; ++which) {
+        std::vector<Component*>& list = components_[which];
+        std::erase(list, nullptr);
+        callable_[which].resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component& c = *list[i];
+            c.slots_[which] = static_cast<uint32_t>(i);
+            callable_[which][i] = c.live_ && c.started_;
+        }
+    }
     std::erase_if(objects_, [](auto& p) { return !p; });
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
     needsCompact_ = false;
 }
 
@@ -449,6 +495,7 @@ void World::PerformSceneLoad(const std::string& name) {
         Log::Error("building scene \"" + name + "\" failed: " + error.what());
     }
     EndBuild();
+    for (auto& hook : sceneLoadHooks_) hook();
 }
 
 // ---- the state dump ----

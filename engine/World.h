@@ -33,7 +33,10 @@ class AsyncSceneLoad;
 //
 // A component created inside a frame gets Awake and OnEnable at once (or, inside a template or
 // scene builder, when the builder ends), and Start before its first fixed step or frame update.
-// Components are called in the order they were created.
+// Components are called in the order they were created. Each callback of steps 3, 5 and 7 walks
+// a list of its own, of the components whose class has that callback, so a frame costs the same
+// per component whatever their number; creation and destruction change the lists as the frame
+// order above says (new ones join at the end, destroyed ones leave at step 10).
 class World {
 public:
     World();
@@ -83,6 +86,8 @@ public:
     // Called at the start of every frame (input) and at the draw point.
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
     void AddDrawHook(std::function<void()> hook) { drawHooks_.push_back(std::move(hook)); }
+    // Called once a scene is built (after its objects woke), before its first frame.
+    void AddSceneLoadHook(std::function<void()> hook) { sceneLoadHooks_.push_back(std::move(hook)); }
     // Extra sections of the state dump (the UI, the game's own state).
     void AddDumpHook(std::function<void(nlohmann::json&)> hook) { dumpHooks_.push_back(std::move(hook)); }
 
@@ -114,15 +119,22 @@ private:
     void DestroyComponentNow(Component& c);
     void PerformSceneLoad(const std::string& name);
     void Compact();
-    template <class F>
-    void CallAll(F&& call);
+    // The lists of components: every one, then those with FixedUpdate, Update, LateUpdate.
+    enum List { AllComponents, FixedUpdates, Updates, LateUpdates, ListCount };
+    void Enlist(Component& c);
+    void Delist(Component& c);
+    // Updates the lists' flags of whether the component is live and started.
+    void MarkCallable(Component& c);
+    void CallEach(List list, const char* what, void (Component::*method)());
     void Guarded(Component& c, const char* what, void (Component::*method)());
 
     TimeState time_;
     RoutineScheduler routines_;
     EventBus events_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;
+    std::vector<Component*> components_[ListCount];
+    // Beside each list, whether its component is live and started (to be called).
+    std::vector<uint8_t> callable_[ListCount];
     std::vector<Component*> pendingStarts_;
     std::vector<Object*> destroyQueue_;
     struct Delayed {
@@ -139,6 +151,7 @@ private:
     std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
     std::vector<std::function<void()>> frameStartHooks_;
     std::vector<std::function<void()>> drawHooks_;
+    std::vector<std::function<void()>> sceneLoadHooks_;
     std::vector<std::function<void(nlohmann::json&)>> dumpHooks_;
 };
 

@@ -121,12 +121,10 @@ void EngineLevel::SaveGame(const std::string& LevelName, int waveNumber) {
     const std::string key = dm->GetLevelSaveName(LevelName, waveNumber);
     if (!DataManager::REWRITE_AUTOSAVE_WAVE && dm->CheckPrefs(key)) return;
 
-    SettingsStore& store = SettingsStore::Current();
+    // The document, the record of the last saved wave, the date and the health are one commit:
+    // the record never names a save that is not kept, and a save costs the frame one commit.
+    SettingsStore::Batch batch(SettingsStore::Current());
     dm->SavePrefs(key, text);
-    // The record of the last saved wave must never name a save that is not kept: the document
-    // goes first, and nothing follows it when the store could not commit it.
-    if (store.PendingCount() != 0)
-        throw std::runtime_error("the settings store did not keep the save document " + Quoted(key));
     dm->SavePrefs(LastWaveSaveGameKey(LevelName), std::to_string(waveNumber));
     dm->SavePrefs(key + ".datetime", date);
     if (DataManager::REWRITE_AUTOSAVE_WAVE) {
@@ -137,6 +135,9 @@ void EngineLevel::SaveGame(const std::string& LevelName, int waveNumber) {
         }
     }
     dm->SavePrefs(key + ".health", std::to_string(GetHealth()));
+    if (!batch.Commit())
+        throw std::runtime_error("the settings store did not keep the save document " + Quoted(key) +
+                                 " (it stays pending with its companions)");
     SaveGameHistory.push_back({waveNumber, Time::fixedStepCount(), Time::frameCount()});
     Log::Info("level " + Quoted(LevelName) + ": wave " + std::to_string(waveNumber) + " saved under " + Quoted(key));
 }

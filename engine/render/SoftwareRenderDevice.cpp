@@ -237,6 +237,14 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
     for (; i + 1 < count; i += 2, U += 2 * dU, V += 2 * dV) {
         uint32_t s0 = texel(U, V), s1 = texel(U + dU, V + dV);
         if (((s0 | s1) >> 24) == 0) continue;
+        if constexpr (white) {
+            // Both opaque: the blend gives the texels themselves.
+            if (((s0 & s1) >> 24) == 0xFF) {
+                std::memcpy(out + i, &s0, 4);
+                std::memcpy(out + i + 1, &s1, 4);
+                continue;
+            }
+        }
         __m128i src = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(s1), int(s0)), zero);
         if constexpr (!white) src = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(src, tint), half), by257);
         __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);

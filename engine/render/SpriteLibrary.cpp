@@ -1,7 +1,9 @@
 #include "engine/render/SpriteLibrary.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/render/Painter.h"
@@ -77,6 +79,7 @@ Sprite SpriteLibrary::Get(std::string_view name) {
     if (!sprite.Valid()) {
         if (auto it = painted.find(key); it != painted.end()) {
             Image image = it->second.paint ? it->second.paint() : Image();
+            ++paintCount;
             if (!image.Empty())
                 sprite = Sprite::Whole(Texture::Create(std::move(image)), it->second.pivot, it->second.pixelsPerUnit);
             else if (reported.insert(key).second)
@@ -88,6 +91,16 @@ Sprite SpriteLibrary::Get(std::string_view name) {
     }
     if (sprite.Valid()) cache[key] = sprite;
     return sprite;
+}
+
+int SpriteLibrary::PaintRegistered() {
+    // By name, so that the pictures come out in the same order whatever the map's.
+    std::vector<std::string> names;
+    for (const auto& entry : painted)
+        if (!cache.count(entry.first)) names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) Get(name);
+    return static_cast<int>(names.size());
 }
 
 void SpriteLibrary::ClearCache() {

@@ -32,6 +32,11 @@ public:
     Sprite Get(std::string_view name);
     // Forgets every made sprite (files are read and sprites painted again when next asked for).
     void ClearCache();
+    // Paints now every registered sprite that is not made yet, so that none is painted in the
+    // middle of play (a scene's load calls it); the number painted.
+    int PaintRegistered();
+    // How many sprites were painted by code since this library was made (benchmarks).
+    int PaintCount() const { return paintCount; }
 
 private:
     struct Painted {
@@ -50,4 +55,5 @@ private:
     std::unordered_map<std::string, FileSettings> fileSettings;
     std::unordered_map<std::string, Sprite> cache;
     std::unordered_set<std::string> reported;
+    int paintCount = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/RenderContext.h"
 #include "engine/scene/Renderer.h"
+#include "engine/scene/Sprites.h"
 
 namespace {
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -23,6 +24,11 @@ void RenderSystem::DrawEachFrame() {
     std::weak_ptr<bool> alive = alive_;
     world_.AddDrawHook([this, alive] {
         if (auto a = alive.lock(); a && *a) DrawFrame();
+    });
+    // A sprite painted on its first use would stall the frame that first shows it: every
+    // registered one is painted while a scene loads instead.
+    world_.AddSceneLoadHook([alive] {
+        if (auto a = alive.lock(); a && *a) Sprites::Library().PaintRegistered();
     });
 }
 

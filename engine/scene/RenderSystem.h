@@ -28,7 +28,8 @@ public:
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
-    // Draws a whole frame at the draw point of every frame of the world from now on.
+    // Draws a whole frame at the draw point of every frame of the world from now on, and has
+    // the registered sprites painted whenever a scene loads.
     void DrawEachFrame();
     // One whole frame now: cleared to the camera's background, the world, the overlays, shown.
     void DrawFrame();

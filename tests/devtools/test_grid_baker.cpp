@@ -44,16 +44,9 @@ std::vector<std::pair<size_t, int>> NonZero(const std::vector<std::uint8_t>& byt
     return out;
 }
 
-GameRun Tool(const char* binary, const std::string& args) {
-    std::string command = std::string(binary) + " " + args + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+
+GameRun Baker(const std::string& args) {
+    return RunGame(args, TD_GRIDBAKER);
 }
 
 std::string Quoted(const std::filesystem::path& p) {
@@ -166,11 +159,11 @@ TEST(GridBakerTool, BakesAMaskFileAndRefusesBadInput) {
     ASSERT_TRUE(Mask(1024, 768, {{9, 1}}).SavePng((dir / "small.png").string()));
     WriteTestFile(dir / "broken.png", "not a picture");
 
-    GameRun help = Tool(TD_GRIDBAKER, "--help");
+    GameRun help = Baker("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("usage: gridbaker"), std::string::npos);
 
-    GameRun baked = Tool(TD_GRIDBAKER, Quoted(dir / "mask.png") + " " + Quoted(dir / "out" / "BinaryGrid.bytes"));
+    GameRun baked = Baker(Quoted(dir / "mask.png") + " " + Quoted(dir / "out" / "BinaryGrid.bytes"));
     EXPECT_EQ(baked.exitCode, 0) << baked.output;
     const std::string gridPath = (dir / "out" / "BinaryGrid.bytes").string();
     // A new file: nothing to delete, then written and closed.
@@ -181,11 +174,11 @@ TEST(GridBakerTool, BakesAMaskFileAndRefusesBadInput) {
     ASSERT_TRUE(bytes);
     EXPECT_EQ(NonZero(*bytes), (std::vector<std::pair<size_t, int>>{{0, 0x08}}));
     // A second run replaces the file and says so.
-    GameRun again = Tool(TD_GRIDBAKER, Quoted(dir / "mask.png") + " " + Quoted(dir / "out" / "BinaryGrid.bytes"));
+    GameRun again = Baker(Quoted(dir / "mask.png") + " " + Quoted(dir / "out" / "BinaryGrid.bytes"));
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_NE(again.output.find("Delete " + gridPath), std::string::npos) << again.output;
 
-    GameRun test = Tool(TD_GRIDBAKER, "--test " + Quoted(dir / "small.png") + " " + Quoted(dir / "byteGrid.bin"));
+    GameRun test = Baker("--test " + Quoted(dir / "small.png") + " " + Quoted(dir / "byteGrid.bin"));
     EXPECT_EQ(test.exitCode, 0) << test.output;
     auto small = LocalFiles::ReadBytes(dir / "byteGrid.bin");
     ASSERT_TRUE(small);
@@ -204,10 +197,43 @@ TEST(GridBakerTool, BakesAMaskFileAndRefusesBadInput) {
                          Bad{Quoted(dir / "mask.png"), 2, "needs a mask and a grid file"},
                          Bad{"--frobnicate", 2, "unknown option"}}) {
         SCOPED_TRACE(b.args);
-        GameRun run = Tool(TD_GRIDBAKER, b.args);
+        GameRun run = Baker(b.args);
         EXPECT_EQ(run.exitCode, b.exitCode) << run.output;
         EXPECT_NE(run.output.find(b.message), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(dir / "x.bytes"));
         EXPECT_FALSE(std::filesystem::exists(dir / "x.bin"));
+    }
+}
+
+TEST(GridMaskTool, DrawsALevelsMaskFromItsDescriptionAndRefusesBadInput) {
+    TempDir dir;
+    auto mask = [](const std::string& args) { return RunGame(args, TD_GRIDMASK); };
+    GameRun help = mask("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("usage: gridmask"), std::string::npos);
+
+    GameRun drawn = mask("--data '" + std::string(TD_DATA_DIR) + "' --out " + Quoted(dir.Path()) + " 'Level 01'");
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.output;
+    Image picture = Image::Load((dir / "levels" / "Level 01" / "GridMask.png").string());
+    EXPECT_EQ(picture.Width(), 1024);
+    EXPECT_EQ(picture.Height(), 1024);
+
+    struct Bad {
+        std::string args;
+        int exitCode;
+        const char* message;
+    };
+    for (const Bad& b : {Bad{"--data '" + std::string(TD_DATA_DIR) + "' --out " + Quoted(dir.Path()) + " 'Level 99'", 1,
+                             "level \"Level 99\" has no readable description"},
+                         Bad{"--out " + Quoted(dir.Path()) + " 'Level 01'", 2, "needs --data and --out"},
+                         Bad{"--data " + Quoted(dir / "nowhere") + " --out " + Quoted(dir.Path()) + " 'Level 01'", 2,
+                             "no data folder"},
+                         Bad{"--data '" + std::string(TD_DATA_DIR) + "' --out " + Quoted(dir.Path()), 2,
+                             "needs at least one level key"},
+                         Bad{"--data", 2, "--data needs a folder"}, Bad{"--what", 2, "unknown option"}}) {
+        SCOPED_TRACE(b.args);
+        GameRun run = mask(b.args);
+        EXPECT_EQ(run.exitCode, b.exitCode) << run.output;
+        EXPECT_NE(run.output.find(b.message), std::string::npos) << run.output;
     }
 }

@@ -36,15 +36,9 @@ std::vector<int> RowNumbers(int row) {
     return out;
 }
 
-GameRun Tool(const std::string& args) {
-    std::string command = std::string(TD_LEVELGEN) + " " + args + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+
+GameRun LevelGen(const std::string& args) {
+    return RunGame(args, TD_LEVELGEN);
 }
 
 }  // namespace
@@ -127,13 +121,13 @@ TEST(GenerateLevel, TheDrawsComeFromTheGameGeneratorInTheirOrder) {
 
 TEST(GenerateLevelTool, WritesIntoTheFolderItIsGivenAndRefusesBadInput) {
     TempDir dir;
-    GameRun help = Tool("--help");
+    GameRun help = LevelGen("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("usage: levelgen"), std::string::npos);
 
-    GameRun first = Tool("--seed 5 '" + (dir / "a" / "b").string() + "'");
+    GameRun first = LevelGen("--seed 5 '" + (dir / "a" / "b").string() + "'");
     EXPECT_EQ(first.exitCode, 0) << first.output;
-    GameRun second = Tool("--seed 5 '" + (dir / "c").string() + "'");
+    GameRun second = LevelGen("--seed 5 '" + (dir / "c").string() + "'");
     EXPECT_EQ(second.exitCode, 0) << second.output;
     for (const char* file : {"LEVEL_GENERATE_WAVE.TXT", "LEVEL_GENERATE_ROAD_0.TXT", "LEVEL_GENERATE_ROAD_3.TXT"}) {
         SCOPED_TRACE(file);
@@ -152,7 +146,7 @@ TEST(GenerateLevelTool, WritesIntoTheFolderItIsGivenAndRefusesBadInput) {
                          Bad{"one two", 2, "one output folder only"},
                          Bad{"'" + (dir / "plain" / "sub").string() + "'", 1, "cannot create the output folder"}}) {
         SCOPED_TRACE(b.args);
-        GameRun run = Tool(b.args);
+        GameRun run = LevelGen(b.args);
         EXPECT_EQ(run.exitCode, b.exitCode) << run.output;
         EXPECT_NE(run.output.find(b.message), std::string::npos) << run.output;
     }

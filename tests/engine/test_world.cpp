@@ -476,3 +476,97 @@ TEST_F(WorldTest, AComponentDestroyedBeforeItsStartIsNeverStarted) {
     world.Step(0.02);
     EXPECT_EQ(StartCounter::starts, 0) << "destroyed with its scene before its first frame";
 }
+
+namespace {
+
+// Component classes that have one callback each, one through a class between, one hidden.
+struct OnlyUpdate : Component {
+    explicit OnlyUpdate(std::string id) : id(std::move(id)) {}
+    void Update() override { journal.push_back(id + ".Update"); }
+    std::string id;
+};
+struct OnlyFixedUpdate : Component {
+    explicit OnlyFixedUpdate(std::string id) : id(std::move(id)) {}
+    void FixedUpdate() override { journal.push_back(id + ".FixedUpdate"); }
+    std::string id;
+};
+struct LateBase : Component {
+    void LateUpdate() override { journal.push_back(id + ".LateUpdate"); }
+    std::string id;
+};
+struct LateThroughItsBase : LateBase {
+    explicit LateThroughItsBase(std::string name) { id = std::move(name); }
+};
+class HiddenUpdate : public Component {
+public:
+    explicit HiddenUpdate(std::string id) : id(std::move(id)) {}
+
+private:
+    void Update() override { journal.push_back(id + ".Update"); }
+    std::string id;
+};
+
+// Logs its number each frame; destroys the objects it is told to in its update, and makes
+// new ones with the next numbers.
+struct Churner : Component {
+    explicit Churner(int number) : number(number) {}
+    void FixedUpdate() override { journal.push_back("f" + std::to_string(number)); }
+    void Update() override { journal.push_back("u" + std::to_string(number)); }
+    int number;
+};
+
+}  // namespace
+
+TEST_F(WorldTest, EachCallbackReachesTheClassesThatHaveItInCreationOrder) {
+    GameObject::Create("a")->AddComponent<OnlyUpdate>("a");
+    GameObject::Create("b")->AddComponent<OnlyFixedUpdate>("b");
+    GameObject::Create("c")->AddComponent<LateThroughItsBase>("c");
+    GameObject::Create("d")->AddComponent<HiddenUpdate>("d");
+    GameObject* e = GameObject::Create("e");
+    e->AddComponent<OnlyUpdate>("e1");
+    e->AddComponent<OnlyFixedUpdate>("e2");
+    world.Step(kFrame);
+    journal.clear();
+    world.Step(kFrame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.FixedUpdate", "e2.FixedUpdate", "a.Update", "d.Update",
+                                                 "e1.Update", "c.LateUpdate"}));
+}
+
+TEST_F(WorldTest, ObjectsMadeAndDestroyedEveryFrameAreCalledInCreationOrderWhileTheyLive) {
+    // Before each frame some live objects are marked for destruction (every third, shifting) and
+    // new ones are made: each walk reaches every live one once, in the order they were made; the
+    // marked ones still run that frame and are gone at its end.
+    std::vector<std::pair<int, GameObject*>> live;
+    int next = 0;
+    auto make = [&](int count) {
+        for (int i = 0; i < count; ++i, ++next) {
+            GameObject* o = GameObject::Create("o" + std::to_string(next));
+            if (next % 4 == 1) o->AddComponent<OnlyUpdate>("x");  // a second member of the lists on some
+            o->AddComponent<Churner>(next);
+            live.emplace_back(next, o);
+        }
+    };
+    make(200);
+    world.Step(kFrame);
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        std::vector<int> marked;
+        for (size_t i = 0; i < live.size(); ++i)
+            if ((i + frame) % 3 == 0) {
+                GameObject::Destroy(live[i].second);
+                marked.push_back(live[i].first);
+            }
+        make(40 + frame);
+        std::vector<std::string> want;
+        for (auto& entry : live) want.push_back("f" + std::to_string(entry.first));
+        for (auto& entry : live) want.push_back("u" + std::to_string(entry.first));
+        journal.clear();
+        world.Step(kFrame);
+        std::vector<std::string> seen;
+        for (const std::string& line : journal)
+            if (line[0] == 'f' || line[0] == 'u') seen.push_back(line);
+        EXPECT_EQ(seen, want);
+        std::erase_if(live, [&](auto& entry) { return std::ranges::count(marked, entry.first) > 0; });
+        EXPECT_EQ(world.ObjectCount(), live.size());
+    }
+}

@@ -1,4 +1,9 @@
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include "engine/Culture.h"
 #include "engine/DateTime.h"
@@ -473,7 +478,7 @@ TEST_F(LevelSaveTest, AFailedSaveIsToldAndTheRecordOfTheLastWaveNeverNamesAMissi
     EXPECT_EQ(level()->status(), ManagerStatus::Started) << "the level goes on";
 }
 
-TEST_F(LevelSaveTest, ASaveTheStoreCannotKeepWritesNothingAfterTheDocument) {
+TEST_F(LevelSaveTest, ASaveTheStoreCannotKeepReachesTheFileWholeOnceItCan) {
     // A file store whose file another program holds locked: its commits fail.
     std::filesystem::path file = scratch / "profile" / "settings.db";
     SettingsStore::ScopedCurrent fileStore(std::make_unique<SettingsStore>(file));
@@ -491,15 +496,108 @@ TEST_F(LevelSaveTest, ASaveTheStoreCannotKeepWritesNothingAfterTheDocument) {
     level()->AutoSave(true);
     EXPECT_GT(Log::ErrorCount(), errors);
     EXPECT_NE(Log::LastError().find("did not keep the save document"), std::string::npos) << Log::LastError();
-    EXPECT_EQ(dm->LoadPrefs(LastWaveKey("Save Level"), ""), "1") << "the record still names the kept save";
+    {
+        SettingsStore onDisk(file);
+        EXPECT_EQ(onDisk.GetString(LastWaveKey("Save Level")), "1") << "the record on the disk names the kept save";
+        EXPECT_FALSE(onDisk.HasKey(SaveKey("Save Level", 2)));
+        EXPECT_FALSE(onDisk.HasKey(SaveKey("Save Level", 2) + ".datetime"));
+        EXPECT_FALSE(onDisk.HasKey(SaveKey("Save Level", 2) + ".health"));
+    }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    // Once the store works again the document reaches the file first, the record only with a later save.
+    // Once the store works again the save reaches the file whole: the document with its record.
     ASSERT_TRUE(SettingsStore::Current().Save());
     SettingsStore reopened(file);
     EXPECT_TRUE(reopened.HasKey(SaveKey("Save Level", 2)));
-    EXPECT_EQ(reopened.GetString(LastWaveKey("Save Level")), "1");
+    EXPECT_EQ(reopened.GetString(LastWaveKey("Save Level")), "2");
+    EXPECT_TRUE(reopened.HasKey(SaveKey("Save Level", 2) + ".datetime"));
+    EXPECT_EQ(reopened.GetString(SaveKey("Save Level", 2) + ".health"), std::to_string(level()->GetHealth()));
+}
+
+TEST_F(LevelSaveTest, AWaveSaveThatFailsPartWayLeavesNothingOfItInTheFile) {
+    std::filesystem::path file = scratch / "profile" / "settings.db";
+    SettingsStore::ScopedCurrent fileStore(std::make_unique<SettingsStore>(file));
+    Log::SetQuiet(true);
+    LoadSaveLevel();
+    ASSERT_TRUE(StartLevel());
+    level()->SaveGame("Save Level", 1);
+    // The file refuses the last companion of the next save, after the document and its record
+    // were written in the same commit.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key LIKE '%Wave 002.xml.health' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    level()->CurrentWave = 2;
+    int errors = Log::ErrorCount();
+    level()->AutoSave(true);
+    EXPECT_GT(Log::ErrorCount(), errors);
+    EXPECT_NE(Log::LastError().find("the save of wave 2 failed"), std::string::npos) << Log::LastError();
+    EXPECT_TRUE(std::none_of(level()->SaveGameHistory.begin(), level()->SaveGameHistory.end(),
+                             [](const auto& r) { return r.wave == 2; }))
+        << "a save that was not kept is not recorded as made";
+    SettingsStore onDisk(file);
+    EXPECT_EQ(onDisk.GetString(LastWaveKey("Save Level")), "1");
+    for (const std::string& key : onDisk.Keys()) EXPECT_EQ(key.find("Wave 002"), std::string::npos) << key;
+    EXPECT_TRUE(onDisk.HasKey(SaveKey("Save Level", 1) + ".health")) << "the earlier save is whole";
+}
+
+TEST_F(LevelSaveTest, AGameKilledWhileSavingWavesKeepsEveryCommittedSaveWhole) {
+    std::filesystem::path file = scratch / "profile" / "settings.db";
+    SettingsStore::ScopedCurrent fileStore(std::make_unique<SettingsStore>(file));
+    Log::SetQuiet(true);
+    LoadSaveLevel();
+    ASSERT_TRUE(StartLevel());
+    level()->AllWaves = 1000;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The game saves wave after wave, each telling the parent once it is committed. A
+        // connection must not cross a fork: the child opens its own and leaves the parent's be.
+        close(fds[0]);
+        (void)SettingsStore::SetCurrent(std::make_unique<SettingsStore>(file)).release();
+        for (int wave = 1; wave < 1000; ++wave) {
+            level()->CurrentWave = wave;
+            level()->SetHealth(wave % 20 + 1);
+            try {
+                level()->SaveGame("Save Level", wave);
+            } catch (...) {
+                _exit(3);
+            }
+            if (write(fds[1], &wave, sizeof wave) != sizeof wave) _exit(4);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    // Killed at once after its fifth commit is told, somewhere in one of the saves that follow.
+    int lastCommitted = 0, wave = 0;
+    while (lastCommitted < 5 && read(fds[0], &wave, sizeof wave) == sizeof wave) lastCommitted = wave;
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    while (read(fds[0], &wave, sizeof wave) == sizeof wave) lastCommitted = wave;
+    close(fds[0]);
+    ASSERT_GE(lastCommitted, 5);
+
+    SettingsStore onDisk(file);
+    const int recorded = std::stoi(onDisk.GetString(LastWaveKey("Save Level"), "0"));
+    EXPECT_GE(recorded, lastCommitted) << "no committed save is lost";
+    for (int w = 1; w <= recorded; ++w) {
+        SCOPED_TRACE("wave " + std::to_string(w));
+        const std::string key = SaveKey("Save Level", w);
+        ASSERT_TRUE(onDisk.HasKey(key));
+        EXPECT_EQ(onDisk.GetString(key + ".hmeta"), DataManager::GenerateHashString(onDisk.GetString(key)));
+        EXPECT_EQ(onDisk.GetString(key + ".health"), std::to_string(w % 20 + 1));
+    }
+    EXPECT_FALSE(onDisk.HasKey(SaveKey("Save Level", recorded + 1) + ".health")) << "nothing of a save past the record";
+    EXPECT_FALSE(onDisk.HasKey(SaveKey("Save Level", recorded + 1))) << "nothing of a save past the record";
 }
 
 TEST_F(LevelSaveTest, DeletingAWaveRemovesItsSaveCompanionsAndLogAndTheRecordOnlyWhenItNamesIt) {
