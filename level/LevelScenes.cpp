@@ -7,7 +7,7 @@
 #include "core/CoreTemplates.h"
 #include "core/EngineAudio.h"
 #include "core/EngineShop.h"
-#include "core/EngineStrike.h"
+#include "core/StandInStrikeManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -34,19 +34,8 @@
 #include "level/StandInFrontEndScenes.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
-#include "towers/EngineTower.h"
-#include "towers/PlacementGridSprite.h"
-#include "towers/TowerBar.h"
-#include "towers/TowerPanelBuilder.h"
 
 namespace {
-
-template <class T>
-T* CreateTagged(const char* name) {
-    GameObject* object = GameObject::Create(name);
-    object->SetTag(name);
-    return object->AddComponent<T>();
-}
 
 PATH_TYPE RoadKind(const std::string& type) {
     if (type == "GROUND") return PATH_TYPE::GROUND;
@@ -74,7 +63,7 @@ std::vector<std::string> LevelSceneKeys() {
     return keys;
 }
 
-void RegisterLevelScenes() {
+void RegisterLevelScenes(std::shared_ptr<LevelSceneBuilder> builder) {
     RegisterCoreTemplates();
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
@@ -83,11 +72,34 @@ void RegisterLevelScenes() {
     // The enemies' painted sprites, their health bars and craters.
     EnemySprites::Register(Sprites::Library());
     UnitEnemyDrawing::RegisterSprites(Sprites::Library());
-    for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
+    for (const std::string& key : LevelSceneKeys())
+        SceneManager::Register(key, [key, builder] { builder->Build(key); });
     RegisterStandInFrontEndScenes();
 }
 
 void BuildLevelScene(const std::string& key) {
+    LevelSceneBuilder().Build(key);
+}
+
+void LevelSceneBuilder::AddGridParts(DataLevel&, const std::string&) {}
+
+void LevelSceneBuilder::AddStrikeManager() {
+    CreateTagged<StandInStrikeManager>("EngineStrike");
+}
+
+void LevelSceneBuilder::AddTowerManager() {}
+
+void LevelSceneBuilder::AddAudioManager() {
+    Templates::Instantiate("EngineAudio");
+}
+
+void LevelSceneBuilder::AddShop() {
+    CreateTagged<EngineShop>("EngineShop");
+}
+
+void LevelSceneBuilder::AddPanels(EngineLevel&) {}
+
+void LevelSceneBuilder::Build(const std::string& key) {
     std::optional<LevelDescription> level = LevelDescription::Load(key);
 
     DataLevel* data = CreateTagged<DataLevel>("DataLevel");
@@ -113,7 +125,7 @@ void BuildLevelScene(const std::string& key) {
         } else {
             Log::Warning("level \"" + key + "\" has no placement grid: no tower can be placed");
         }
-        PlacementGridSprite::Build(*data, key);
+        AddGridParts(*data, key);
         for (const RoadDescription& r : level->roads) {
             GameObject* object = GameObject::Create(r.name, &data->transform());
             auto* road = object->AddComponent<PathLevel>();
@@ -141,14 +153,14 @@ void BuildLevelScene(const std::string& key) {
     LevelScenery::BuildSideBars(*engine, data->MapSize);
     LevelDisplay::Build(*engine);
     BuildLevelCamera(*engine);
-    CreateTagged<EngineStrike>("EngineStrike");
-    EngineTower* towers = CreateTagged<EngineTower>("EngineTower");
-    Templates::Instantiate("EngineAudio");
-    CreateTagged<EngineShop>("EngineShop");
+    AddStrikeManager();
+    AddTowerManager();
+    AddAudioManager();
+    AddShop();
     BuildLevelPanels(*engine);
+    // Before the tower and strike panels, whose buttons start drags and aims rather than presses.
     LevelDisplay::AddPressFeedback(*engine);
-    TowerBar::Build(*engine, *towers);
-    TowerPanelBuilder::Build(*engine, *towers);
+    AddPanels(*engine);
     LevelDisplay::BuildCover(*engine);
     BuildLevelDeveloperPanel(*engine);
 
