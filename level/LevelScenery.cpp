@@ -324,6 +324,6 @@ void LevelScenery::BuildSideBars(EngineLevel& engine, Vec2 mapSize) {
         renderer->SetSortingLayerName(SortingLayers::Air);
         renderer->sortingOrder = 30000;
         bar->SetActive(false);
-        (side < 0 ? engine.LineBlackLeft : engine.LineBlackRight) = bar;
+        (side < 0 ? engine.hud.LineBlackLeft : engine.hud.LineBlackRight) = bar;
     }
 }
