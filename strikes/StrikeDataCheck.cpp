@@ -26,6 +26,25 @@ bool StrikeDataCheck::CheckRow(const StrikeData& row, const TextRow* text, std::
             return false;
         }
     }
+    // A napalm run must move to reach its target, and its patches must burn in steps.
+    struct Positive {
+        const char* name;
+        bool napalmOnly;
+        const char* why;
+    };
+    for (Positive rule : {Positive{"Velosity", true, "the napalm plane would never reach its target"},
+                          Positive{"TimeIntervalBurningDamage", false, "its fire would burn for ever"}}) {
+        if (rule.napalmOnly && row.Name != NapalmKind) continue;
+        const float* value = row.Dictionary_Data.Find(rule.name);
+        if (!value) {
+            if (!rule.napalmOnly || !(text && text->Find(rule.name))) continue;
+        } else if (*value > 0) {
+            continue;
+        }
+        error = std::string("\"") + rule.name + "\" is " + (value ? ToStringInvariant(*value) : std::string("below 0")) +
+                " (0 or less): " + rule.why;
+        return false;
+    }
     return true;
 }
 

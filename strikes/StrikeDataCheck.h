@@ -15,6 +15,9 @@ public:
     // False, with the reason, for a row whose "FireReload" is 0 or less, whose "Velosity" is
     // below 0 or whose "FireRadiusWeapon" is 0 or less, each only when the row has it; a text of
     // one of them that did not read as a number (a minus sign) fails too.
+    // The napalm run's own checks: its "Velosity" and, in any row that has it,
+    // "TimeIntervalBurningDamage" must be above 0.
+    static constexpr const char* NapalmKind = "STRIKE_NAPALM";
     static bool CheckRow(const StrikeData& row, const TextRow* text, std::string& error);
     // Drops (logged) every row that fails its check; the number dropped.
     static int RemoveBadRows(OrderedMap<std::string, StrikeData>& rows,

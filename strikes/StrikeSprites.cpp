@@ -60,6 +60,21 @@ Image PaintBomb(bool emp) {
     return s.Done();
 }
 
+// A round land mine seen from above: a dark olive disc, a ring of studs and a red fuse light.
+Image PaintMine() {
+    TowerPainter s(0.6f, 0.6f);
+    s.outlineWidth = 1.1f;
+    const Color body{0.28f, 0.3f, 0.2f, 1};
+    s.Circle(0, 0, 0.26f, body);
+    s.Circle(0, 0, 0.17f, Shade(body, 0.8f));
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * 1.0471976f;
+        s.Circle(0.215f * std::cos(a), 0.215f * std::sin(a), 0.03f, Color{0.6f, 0.6f, 0.55f, 1}, false);
+    }
+    s.Circle(0, 0, 0.06f, Color{0.95f, 0.2f, 0.15f, 1}, false);
+    return s.Done();
+}
+
 // A large missile, nose up: white body, black-and-yellow warning bands, four fins.
 Image PaintNuclearMissile() {
     TowerPainter s(0.9f, 1.8f);
@@ -153,6 +168,11 @@ Image ButtonIcon(const std::string& kind) {
         plane(Color{0.45f, 0.52f, 0.6f, 1});
         s.Rect(0.9f, 0.2f, 0.36f, 0.8f, 0.17f, Color{0.22f, 0.36f, 0.55f, 1});
         s.Circle(0.9f, 0.2f, 0.1f, Color{0.7f, 1, 1, 1}, false);
+    } else if (kind == "STRIKE_MINEFIELD") {
+        for (Vec2 at : {Vec2{-0.6f, 0.3f}, Vec2{0.6f, 0.3f}, Vec2{0, 1.2f}}) {
+            s.Circle(at.x, at.y, 0.5f, Color{0.28f, 0.3f, 0.2f, 1});
+            s.Circle(at.x, at.y, 0.14f, Color{0.95f, 0.2f, 0.15f, 1}, false);
+        }
     } else if (kind == "STRIKE_ARTILLERY") {
         s.Circle(0, 0.7f, 0.95f, Color{0.36f, 0.34f, 0.26f, 1});
         for (float x : {-0.35f, 0.35f}) s.Circle(x, 0.75f, 0.26f, TowerPainter::MetalColor);
@@ -211,6 +231,7 @@ void StrikeSprites::Register(SpriteLibrary& library) {
     add(Bomb, [] { return PaintBomb(false); });
     add(EmpBomb, [] { return PaintBomb(true); });
     add(NuclearMissile, PaintNuclearMissile);
+    add(Mine, PaintMine);
     add(Frost, PaintFrost);
     add(MarkerRing, PaintMarkerRing);
     add(Bonus, PaintBonus);

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "strikes/AirStrike.h"
+#include "strikes/MineStrike.h"
 #include "strikes/PlayerAddCoins.h"
 #include "strikes/StrikeExplosions.h"
 #include "strikes/PlayerImprovementProperties.h"
@@ -18,6 +19,7 @@
 #include "strikes/StrikeSprites.h"
 #include "strikes/WBomber.h"
 #include "strikes/WBomberEmp.h"
+#include "strikes/WBomberMine.h"
 #include "strikes/WMissleNuclear.h"
 #include "towers/EffectLifetime.h"
 #include "towers/ShellSprites.h"
@@ -38,12 +40,11 @@ struct AirStrikeLook {
     const char* engineSound;
 };
 
-void BuildAirStrike(GameObject& root, const AirStrikeLook& look) {
-    auto* strike = root.AddComponent<AirStrike>();
-    strike->WeaponTemplate = look.munition;
-    // The marker: the circle (made at the first frame) and a pulsing particle ring.
+// The aiming marker of the circle-aimed kinds: the circle (made at the first frame) and a
+// pulsing particle ring.
+void BuildMarker(GameObject& root, StrikeBase& strike) {
     GameObject* radar = Parts::Child(root, "RadarObject");
-    strike->RadarObject = radar;
+    strike.RadarObject = radar;
     ParticleSystem* ring = Parts::Effect(*radar, "RadarRing", {}, StrikeSprites::MarkerRing, Marker);
     ring->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
     ring->main.loop = true;
@@ -58,7 +59,13 @@ void BuildAirStrike(GameObject& root, const AirStrikeLook& look) {
     ring->colorOverLifetime.color = MinMaxGradient(Color{1, 1, 1, 0.8f}, Color{1, 1, 1, 0});
     ring->sizeOverLifetime.enabled = true;
     ring->sizeOverLifetime.size = MinMaxCurve(0.6f, 1.f);
-    strike->radarEffectTargets = {ring};
+    strike.radarEffectTargets = {ring};
+}
+
+void BuildAirStrike(GameObject& root, const AirStrikeLook& look) {
+    auto* strike = root.AddComponent<AirStrike>();
+    strike->WeaponTemplate = look.munition;
+    BuildMarker(root, *strike);
     // The plane, its shadow and its engine trails (world objects, not children: they fly).
     if (look.plane) {
         GameObject* model = Parts::Child(root, "Model");
@@ -109,6 +116,25 @@ void BuildNuclearMissile(GameObject& root) {
                                                        0.35f, Color{1, 0.8f, 0.4f, 1}, true);
 }
 
+void BuildMineStrike(GameObject& root) {
+    auto* strike = root.AddComponent<MineStrike>();
+    strike->WeaponTemplate = StrikeTemplates::Mine;
+    BuildMarker(root, *strike);
+}
+
+// A mine: lies on the ground under the enemies, its shadow just beside it.
+void BuildMine(GameObject& root) {
+    auto* mine = root.AddComponent<WBomberMine>();
+    mine->WeaponType = WEAPON_TYPE::BOMBER_MINE;
+    ShellTemplateParts::BuildShellBase(*mine, root, StrikeSprites::Mine, "Sounds/SOUND_LAUNCH_BOMB",
+                                       "Sounds/SOUND_EXPLOSION_HEAVY");
+    mine->soundLaunch.clear();
+    mine->OffsetShadow = 0.08f;
+    for (SpriteRenderer* sprite : {mine->spriteWeapon.Get(), mine->spriteWeaponShadow.Get()})
+        if (sprite) sprite->SetSortingLayerName(EngineDefine::SORTING_LAYER_GROUND);
+    root.SetTag("WeaponMine");
+}
+
 void BuildFrost(GameObject& root) {
     auto* frost = root.AddComponent<SpriteRenderer>();
     frost->SetSprite(StrikeSprites::Frost);
@@ -136,7 +162,7 @@ namespace StrikeTemplates {
 
 const std::vector<std::string>& AimedKinds() {
     static const std::vector<std::string> kinds = {"STRIKE_AIRSTRIKE", "STRIKE_EMP", "STRIKE_NUCLEAR",
-                                                   "STRIKE_ARTILLERY"};
+                                                   "STRIKE_ARTILLERY", "STRIKE_MINEFIELD"};
     return kinds;
 }
 
@@ -174,6 +200,8 @@ void RegisterStrikes() {
     Templates::Register(StrikeTemplates::BomberEmp, [](GameObject& root) { BuildBomb(root, true); });
     Templates::Register(StrikeTemplates::MissleNuclear, BuildNuclearMissile);
     Templates::Register(StrikeTemplates::EmpFrost, BuildFrost);
+    Templates::Register("STRIKE_MINEFIELD", BuildMineStrike);
+    Templates::Register(StrikeTemplates::Mine, BuildMine);
     for (const char* kind : {"STRIKE_PLAYER_HEALTH", "STRIKE_PLAYER_HEALTH_ADS", "STRIKE_PLAYER_MONEY",
                                     "STRIKE_PLAYER_MONEY_ADS"})
         Templates::Register(kind, [](GameObject& root) { root.AddComponent<PlayerImprovementProperties>(); });
