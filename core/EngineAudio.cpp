@@ -237,6 +237,8 @@ void EngineAudio::ApplyVolume(bool music) {
         dm->UserData.SoundVolume = value;
     }
     dm->ModifyUserData = true;
+    // Kept at once: a run may end without the level's own saves (closing the window).
+    dm->SaveUserData(false);
     if (AudioSource* source = music ? MusicFx.Get() : SoundFx.Get()) {
         if (value <= 0)
             source->Pause();

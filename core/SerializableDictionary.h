@@ -132,6 +132,9 @@ public:
         }
     }
 
+    // The form comes with no XML schema.
+    static const char* GetSchema() { return nullptr; }
+
     bool operator==(const SerializableDictionary& other) const { return this->entries() == other.entries(); }
 
 private:

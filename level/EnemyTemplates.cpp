@@ -7,6 +7,10 @@
 #include "engine/render/SortingLayers.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/scene/AudioSource.h"
+#include "engine/scene/GameMixer.h"
 #include "level/CraterEffect.h"
 #include "level/ExplosionPool.h"
 #include "level/ProgressBarHealth.h"
@@ -55,7 +59,11 @@ void BuildEnemy(GameObject& root, const Shape& shape) {
     unit->particleFlame = {true, true, false, 0.8f, 1.f, {}};
     unit->particleSmokeBlack = {true, true, false, 2.f, 1.f, {}};
     for (int i = 0; i < shape.effects; ++i) unit->particleEffectList.push_back({true, true, false, shape.effectLifetime, 1.f, {}});
-    unit->hasAudioSourceExplode = true;
+    // The wreck sound plays on its own child, which stays active while the body is hidden.
+    auto* wreckSound = Child(root, "AudioSourceExplode")->AddComponent<AudioSource>();
+    if (AudioDevice* device = AudioDevice::Main())
+        if (AudioMixerGroup* sound = device->mixer().FindGroup(GameMixer::SoundGroup)) wreckSound->SetOutputAudioMixerGroup(sound);
+    unit->AudioSourceExplode = wreckSound;
     // How far the shadow falls along the level's light: aircraft fly high above theirs.
     unit->offsetShadowPos = shape.road == PATH_TYPE::AIR ? 4.f : 1.f;
 

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "core/ButtonScaleEffect.h"
+#include "core/ButtonSound.h"
+#include "core/EngineAudio.h"
+#include "core/FramesPerSecond.h"
 #include "engine/GameObject.h"
+#include "engine/scene/AudioSource.h"
 #include "engine/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Painter.h"
@@ -312,13 +317,18 @@ void LevelDisplay::Build(EngineLevel& level) {
     level.hud.label_Info_Air->raycastTarget = false;
 
     // The frame-rate panel, shown with the player's option.
-    RectTransform* fps = Box("Panel_FPS", root, {1, 1}, {1, 1}, {-12, -70}, {150, 100});
+    RectTransform* fps = Box("Panel_FPS", root, {1, 1}, {1, 1}, {-12, -70}, {150, 124});
     level.hud.Panel_FPS = fps->gameObject();
     Ref<Text>* fpsLabels[] = {&level.hud.label_FPS, &level.hud.label_FPS_MIN, &level.hud.label_FPS_MAX, &level.hud.label_FPS_AVG};
     const char* fpsNames[] = {"label_FPS", "label_FPS_MIN", "label_FPS_MAX", "label_FPS_AVG"};
     for (int i = 0; i < 4; ++i)
         *fpsLabels[i] = Label(Box(fpsNames[i], fps->transform(), {1, 1}, {1, 1}, {0, -24.f * i}, {150, 24}), 18, kWhite,
                               TextAnchor::MiddleRight, false);
+    // The measured rate with two decimals, refreshed every half second of game time.
+    Label(Box("label_FramesPerSecond", fps->transform(), {1, 1}, {1, 1}, {0, -96}, {150, 24}), 18, kGold,
+          TextAnchor::MiddleRight, false)
+        ->gameObject()
+        ->AddComponent<FramesPerSecond>();
 }
 
 void LevelDisplay::BuildCover(EngineLevel& level) {
@@ -332,4 +342,23 @@ void LevelDisplay::BuildCover(EngineLevel& level) {
     level.hud.ImageBlackBackground = Picture(black, "", Color::Black());
     level.hud.ImageBlackBackground->raycastTarget = false;
     black->gameObject()->AddComponent<UiImageFade>();
+}
+
+void LevelDisplay::AddPressFeedback(EngineLevel& level) {
+    GameObject* canvasObject = level.hud.CanvasAC ? level.hud.CanvasAC->gameObject() : nullptr;
+    if (!canvasObject) return;
+    AudioSource* sound = nullptr;
+    if (GameObject* holder = GameObject::FindWithTag("EngineAudio"))
+        if (EngineAudio* audio = holder->GetComponent<EngineAudio>()) sound = audio->UIButton.Get();
+    for (Button* button : canvasObject->GetComponentsInChildren<Button>(true)) {
+        // A button without a look of its own (a dimmed screen that closes its panel) gets neither.
+        if (button->transition == Selectable::Transition::None) continue;
+        GameObject* object = button->gameObject();
+        if (!object->GetComponent<ButtonSound>()) {
+            auto* press = object->AddComponent<ButtonSound>();
+            press->Btn = button;
+            press->ButtonDownSound = sound;
+        }
+        if (!object->GetComponent<ButtonScaleEffect>()) object->AddComponent<ButtonScaleEffect>();
+    }
 }

@@ -16,6 +16,9 @@ public:
     // Lays the black cover of the scene fades over everything built on the display's canvas so
     // far; built last.
     static void BuildCover(EngineLevel& level);
+    // Gives every button of the display's canvas built so far (the bars and the level's panels)
+    // the press sound of the level's audio manager and the short shrink of a press.
+    static void AddPressFeedback(EngineLevel& level);
     // Registers the display's pictures with the sprite library (once per run is enough).
     static void RegisterSprites();
 };

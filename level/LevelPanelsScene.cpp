@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/EngineAudio.h"
+#include "core/EngineDefine.h"
+#include "core/SetCanvasBounds.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/render/Painter.h"
@@ -93,6 +96,13 @@ void RegisterLevelPanelSprites() {
                  p.Fill(Shape::Line({68, 36}, {36, 68}, 8), c);
              }, kSymbol);
          }},
+        {"level_volume_handle", [] {
+             Painter p(40, 40);
+             p.Shadow(Shape::Circle({20, 20}, 15), {0, 2}, 2, {0, 0, 0, 0.4f});
+             p.Fill(Shape::Circle({20, 20}, 15), Paint::Radial({16, 15}, 20, kSymbol, kActive));
+             p.Outline(Shape::Circle({20, 20}, 15), 2.5f, kPlate);
+             return p.Finish();
+         }},
         {"level_layout_0", [] { return LayoutPicture(true, true, false, false); }},
         {"level_layout_1", [] { return LayoutPicture(true, false, true, true); }},
         {"level_layout_2", [] { return LayoutPicture(false, false, false, false); }},
@@ -171,6 +181,19 @@ struct Builder {
             if (EngineLevel* l = target.Get()) (l->*handler)();
         });
     }
+    // A horizontal slider: its track, the filled part and a round handle.
+    ::Slider* Slider(const std::string& name, Transform& parent, Vec2 position, Vec2 size, const std::string& handleSprite) {
+        RectTransform* track = Rect(name, parent, {0.5f, 0.5f}, position, size);
+        Image(track, "", kPlateLight);
+        auto* slider = track->gameObject()->AddComponent<::Slider>();
+        RectTransform* fill = Rect("Fill", track->transform(), {0, 0.5f}, {0, 0}, {0, size.y}, {0, 0.5f});
+        Image(fill, "", kActive)->raycastTarget = false;
+        slider->fillRect = fill;
+        RectTransform* handle = Rect("Handle", track->transform(), {0, 0.5f}, {0, 0}, {30, 30});
+        Image(handle, handleSprite)->raycastTarget = false;
+        slider->handleRect = handle;
+        return slider;
+    }
     Toggle* CheckToggle(const std::string& name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
                         const std::string& boxSprite, const std::string& checkSprite) {
         RectTransform* rt = Rect(name, parent, anchor, position, size);
@@ -207,30 +230,50 @@ void BuildLevelPanels(EngineLevel& level) {
         background->transition = Selectable::Transition::None;
         b.Bind(*background, &EngineLevel::ButtonClick_RESUME_BG);
         level.hud.Panel_Setting = setting->gameObject();
-        RectTransform* window = b.Rect("Window", setting->transform(), {0.5f, 0.5f}, {0, 0}, {520, 560});
+        // The options panel keeps out of a notch's way.
+        setting->gameObject()->AddComponent<SetCanvasBounds>()->panel = setting;
+        // Taller below than the buttons need: the volumes, the speed and the layouts follow them.
+        RectTransform* window = b.Rect("Window", setting->transform(), {0.5f, 0.5f}, {0, -20}, {520, 640});
         b.Image(window, "level_panel_window");
         Transform& w = window->transform();
         Text* title = b.Label("Title", w, {0.5f, 1}, {0, -34}, {480, 40}, 28);
         title->bold = true;
         level.hud.label_Options = title;
-        level.hud.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 180}, {340, 54}, level.hud.label_ResumeGame,
+        level.hud.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 200}, {340, 54}, level.hud.label_ResumeGame,
                                                    &EngineLevel::ButtonClick_RESUME);
-        b.TextButton("Button_RestartLevel", w, {0, 116}, {340, 54}, level.hud.label_RestartLevel,
+        b.TextButton("Button_RestartLevel", w, {0, 136}, {340, 54}, level.hud.label_RestartLevel,
                      &EngineLevel::ButtonClick_RestartLevel);
-        level.hud.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 52}, {340, 54}, level.hud.label_LoadGame,
+        level.hud.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 72}, {340, 54}, level.hud.label_LoadGame,
                                              &EngineLevel::ButtonClick_GameLoad);
-        b.TextButton("Button_ExitGame", w, {0, -12}, {340, 54}, level.hud.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);
+        b.TextButton("Button_ExitGame", w, {0, 8}, {340, 54}, level.hud.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);
+
+        // The music and sound volumes: the level's audio manager takes the sliders' changes.
+        {
+            EngineAudio* audio = nullptr;
+            if (GameObject* holder = GameObject::FindWithTag("EngineAudio")) audio = holder->GetComponent<EngineAudio>();
+            if (!audio)
+                Log::Warning("level \"" + level.CurrentLevelName +
+                             "\": no audio manager for the volume sliders; they change nothing");
+            struct Volume {
+                const char* slider;
+                const char* label;
+                float y;
+                Ref<Text>* text;
+                Ref<Slider> EngineAudio::*field;
+            };
+            for (const Volume& v : {Volume{"SliderMusic", "label_Music", -42, &level.hud.label_Music, &EngineAudio::SliderMusic},
+                                    Volume{"SliderSound", "label_Sound", -86, &level.hud.label_Sound, &EngineAudio::SliderSound}}) {
+                *v.text = b.Label(v.label, w, {0.5f, 0.5f}, {-150, v.y}, {140, 40}, 22, TextAnchor::MiddleRight);
+                Slider* slider = b.Slider(v.slider, w, {60, v.y}, {260, 10}, "level_volume_handle");
+                slider->SetMinValue(DataManagerDefine::MIN_VOLUME);
+                slider->SetMaxValue(DataManagerDefine::MAX_VOLUME);
+                slider->SetValueWithoutNotify(DataManagerDefine::MAX_VOLUME);
+                if (audio) audio->*v.field = slider;
+            }
+        }
 
         {
-            RectTransform* track = b.Rect("SliderSpeed", w, {0.5f, 0.5f}, {40, -80}, {280, 10});
-            b.Image(track, "", kPlateLight);
-            auto* slider = track->gameObject()->AddComponent<Slider>();
-            RectTransform* fill = b.Rect("Fill", track->transform(), {0, 0.5f}, {0, 0}, {0, 10}, {0, 0.5f});
-            b.Image(fill, "", kActive)->raycastTarget = false;
-            slider->fillRect = fill;
-            RectTransform* handle = b.Rect("Handle", track->transform(), {0, 0.5f}, {0, 0}, {30, 30});
-            b.Image(handle, "button_speed_on")->raycastTarget = false;
-            slider->handleRect = handle;
+            ::Slider* slider = b.Slider("SliderSpeed", w, {40, -130}, {280, 10}, "button_speed_on");
             slider->SetMinValue(2);
             slider->SetMaxValue(4);
             slider->SetWholeNumbers(true);
@@ -239,12 +282,12 @@ void BuildLevelPanels(EngineLevel& level) {
             slider->onValueChanged.AddListener([target](float) {
                 if (EngineLevel* l = target.Get()) l->GameSpeed();
             });
-            b.Image(b.Rect("Speed Icon", w, {0.5f, 0.5f}, {-150, -80}, {40, 40}), "button_speed_off")->raycastTarget = false;
+            b.Image(b.Rect("Speed Icon", w, {0.5f, 0.5f}, {-150, -130}, {40, 40}), "button_speed_off")->raycastTarget = false;
             level.hud.SliderSpeed = slider;
         }
 
         {
-            auto* group = b.Rect("PanelOptionsToggles", w, {0.5f, 0.5f}, {0, -150}, {360, 70})->gameObject()->AddComponent<ToggleGroup>();
+            auto* group = b.Rect("PanelOptionsToggles", w, {0.5f, 0.5f}, {0, -194}, {360, 70})->gameObject()->AddComponent<ToggleGroup>();
             for (int i = 0; i < 3; ++i) {
                 Toggle* t = b.CheckToggle("PanelOptionsToggle " + std::to_string(i), group->transform(), {0.5f, 0.5f},
                                           {-116.f + 116.f * i, 0}, {96, 64}, "level_layout_" + std::to_string(i),
@@ -258,14 +301,14 @@ void BuildLevelPanels(EngineLevel& level) {
             }
         }
         {
-            Toggle* t = b.CheckToggle("ShowPathToggle", w, {0.5f, 0.5f}, {-130, -222}, {40, 40}, "level_toggle_box",
+            Toggle* t = b.CheckToggle("ShowPathToggle", w, {0.5f, 0.5f}, {-130, -258}, {40, 40}, "level_toggle_box",
                                       "level_toggle_check");
             Ref<EngineLevel> target = b.ref;
             t->onValueChanged.AddListener([target](bool) {
                 if (EngineLevel* l = target.Get()) l->ButtonClick_ShowPathToggle();
             });
             level.hud.ShowPathToggle = t;
-            level.hud.label_ShowPath = b.Label("label_ShowPath", w, {0.5f, 0.5f}, {40, -222}, {300, 40}, 22, TextAnchor::MiddleLeft);
+            level.hud.label_ShowPath = b.Label("label_ShowPath", w, {0.5f, 0.5f}, {40, -258}, {300, 40}, 22, TextAnchor::MiddleLeft);
         }
         setting->gameObject()->SetActive(false);
     }

@@ -15,6 +15,7 @@
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/scene/Sprites.h"
 #include "level/DataLevel.h"
+#include "level/EngineLevel.h"
 #include "level/LevelDescription.h"
 #include "level/LevelGrid.h"
 
@@ -303,5 +304,26 @@ void LevelScenery::Build(const LevelDescription& level, DataLevel& data) {
         ps->rotationOverLifetime.angularVelocity = MinMaxCurve(-90, 90);
         ps->look.spriteName = "level_leaf";
         data.LeavesObjectsList.push_back(ps);
+    }
+}
+
+void LevelScenery::BuildSideBars(EngineLevel& engine, Vec2 mapSize) {
+    Sprites::Library().Register("level_side_bar", [] {
+        Painter p(4, 4);
+        p.Fill(Shape::RoundedRect({0, 0, 4, 4}, 0), Color::Black());
+        return p.Finish();
+    }, {0.5f, 0.5f}, 4);
+    // Each bar is as wide as the map beside its edge and three map heights tall, over everything
+    // drawn in the world.
+    for (float side : {-1.f, 1.f}) {
+        GameObject* bar = GameObject::Create(side < 0 ? "LineBlackLeft" : "LineBlackRight");
+        bar->transform().SetPosition({side * mapSize.x, 0});
+        bar->transform().SetLocalScale({mapSize.x, mapSize.y * 3});
+        auto* renderer = bar->AddComponent<SpriteRenderer>();
+        renderer->SetSprite("level_side_bar");
+        renderer->SetSortingLayerName(SortingLayers::Air);
+        renderer->sortingOrder = 30000;
+        bar->SetActive(false);
+        (side < 0 ? engine.hud.LineBlackLeft : engine.hud.LineBlackRight) = bar;
     }
 }

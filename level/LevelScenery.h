@@ -5,6 +5,7 @@
 
 struct LevelDescription;
 class DataLevel;
+class EngineLevel;
 class Image;
 class SpriteLibrary;
 
@@ -20,6 +21,9 @@ public:
     // per tree), registering their pictures with the sprite library; sets the level data's
     // graphics layers.
     static void Build(const LevelDescription& level, DataLevel& data);
+    // The black bars beyond the map's left and right edges ("LineBlackLeft", "LineBlackRight"),
+    // for a view wider than the map; built hidden, the level's set-up shows them with MaxScale.
+    static void BuildSideBars(EngineLevel& engine, Vec2 mapSize);
 
     // The pictures, by name: "level_ground_<key>", "level_water_<key>", "level_water_plain_<key>"
     // and the tree crowns "level_tree_<terrain>_<n>" (n = 0 .. TreeKinds − 1).

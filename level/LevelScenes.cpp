@@ -30,6 +30,7 @@
 #include "level/LevelScenery.h"
 #include "level/PathLevel.h"
 #include "level/SavedWaveButton.h"
+#include "level/SoundExplosion.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
 
@@ -144,6 +145,10 @@ void LevelSceneBuilder::Build(const std::string& key) {
 
     EngineLevel* engine = CreateTagged<EngineLevel>("EngineLevel");
     engine->CameraMain = camera;
+    auto* wreckSounds = GameObject::Create("SoundExplosion")->AddComponent<SoundExplosion>();
+    wreckSounds->LoadClips();
+    engine->soundExplosion = wreckSounds;
+    LevelScenery::BuildSideBars(*engine, data->MapSize);
     LevelDisplay::Build(*engine);
     BuildLevelCamera(*engine);
     AddStrikeManager();
@@ -151,6 +156,8 @@ void LevelSceneBuilder::Build(const std::string& key) {
     AddAudioManager();
     AddShop();
     BuildLevelPanels(*engine);
+    // Before the tower and strike panels, whose buttons start drags and aims rather than presses.
+    LevelDisplay::AddPressFeedback(*engine);
     AddPanels(*engine);
     LevelDisplay::BuildCover(*engine);
     BuildLevelDeveloperPanel(*engine);

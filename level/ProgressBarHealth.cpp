@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/ui/UiImage.h"
 
 namespace {
 void SetActive(const Ref<GameObject>& object, bool active) {
@@ -10,7 +11,7 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 }  // namespace
 
 void ProgressBarHealth::UpdateCache() {
-    is_imageProgress = false;
+    is_imageProgress = static_cast<bool>(imageProgress);
     is_spriteProgress = static_cast<bool>(spriteProgress);
     is_spriteBorder = static_cast<bool>(spriteBorder);
 }
@@ -35,6 +36,10 @@ void ProgressBarHealth::ShowProgress() {
     progressColor = progressValue < 0.3f ? Color{1, 0, 0, 0.6f}
                     : progressValue < 0.6f ? Color{1, 0.7f, 0, 0.6f}
                                            : Color{0, 1, 0, 0.6f};
+    if (UiImage* image = imageProgress.Get()) {
+        image->fillAmount = progressValue;
+        image->color = progressColor;
+    }
     if (GameObject* bar = spriteProgress.Get()) bar->transform().SetLocalScale({sizeBar * progressValue, sizeBar});
 }
 

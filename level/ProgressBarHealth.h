@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 
 class GameObject;
+class UiImage;
 
 // The health bar above an enemy: a bar that shrinks with the health left and a frame around it,
 // shown after a hit, coloured green, orange or red, hidden again 3 s after a hit that left 60 %
@@ -12,6 +13,9 @@ class ProgressBarHealth : public Component {
 public:
     // The bar and its frame (children of the bar's object); either may be empty.
     Ref<GameObject> spriteProgress, spriteBorder;
+    // A user-interface bar instead of or beside the sprite (optional): filled by progressValue and
+    // coloured like the sprite bar.
+    Ref<UiImage> imageProgress;
     float progressValue = 1;
     float timeLeft = 0;
     float sizeBar = 2;

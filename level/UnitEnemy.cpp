@@ -15,6 +15,7 @@
 #include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/scene/AudioSource.h"
 #include "level/CraterEffect.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
@@ -388,16 +389,18 @@ std::shared_ptr<AudioClip> UnitEnemy::GetExplosionAudioClip() const {
         default: return nullptr;
     }
     if (list->empty()) return nullptr;
-    return (*list)[static_cast<size_t>(Random::Range(0, static_cast<int>(list->size())))];
+    return (*list)[static_cast<size_t>(sounds->PickClip(static_cast<int>(list->size())))];
 }
 
 float UnitEnemy::PlaySoundExplosion() {
-    if (!hasAudioSourceExplode) return 0;
+    AudioSource* source = AudioSourceExplode.Get();
+    if (!source) return 0;
     std::shared_ptr<AudioClip> clip = GetExplosionAudioClip();
     if (!clip) return 0;
     AudioSourceExplodeClip = clip;
-    if (engineLevel->soundExplosion && engineLevel->soundExplosion->PlayClip)
-        engineLevel->soundExplosion->PlayClip(clip, transform().position());
+    source->SetClip(clip);
+    source->Play();
+    if (SoundExplosion* sounds = engineLevel->soundExplosion.Get()) sounds->NotePlayed(*clip);
     isPlaySoundExplosion = true;
     engineLevel->Dictionary_SoundExplosionCount[_UnitType] += 1;
     return clip->length();
@@ -495,4 +498,5 @@ void UnitEnemy::DumpState(nlohmann::json& fields) const {
     fields["HealthFull"] = HealthFull;
     fields["FrozenTime"] = FrozenTime;
     fields["BurningLifeTime"] = BurningLifeTime;
+    if (AudioSourceExplodeClip) fields["wreckClip"] = AudioSourceExplodeClip->name();
 }

@@ -17,6 +17,7 @@ class PathLevel;
 class ProgressBarHealth;
 class Tower;
 class AudioClip;
+class AudioSource;
 class GameObject;
 class Transform;
 
@@ -102,8 +103,8 @@ public:
     std::optional<std::vector<Vec2>> ExplosionPosition;
 
     // ---- sound ----
-    // Whether the template carries the wreck-sound source and a running body sound.
-    bool hasAudioSourceExplode = false;
+    // The source of the wreck sound (optional), and whether the template has a running body sound.
+    Ref<AudioSource> AudioSourceExplode;
     bool hasAudioSourceFX = false;
     bool AudioSourceFXPlaying = false;
     // The wreck clip playing now, if any.

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/ui/Animator.h"
 #include "level/EngineLevel.h"
 #include "level/UnitEnemy.h"
 #include "towers/ShellLaunch.h"
@@ -48,5 +49,6 @@ void Howitzer::TowerFire() {
     shell->wAirStrike = false;
     shell->isHellFire = false;
     // 4.
+    if (Animator* animator = TowerAnimator.Get(); animator && animator->isInitialized()) animator->SetTrigger("tTowerFire");
     shell->Main();
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/scene/Sprites.h"
+#include "engine/ui/Animator.h"
 #include "towers/Howitzer.h"
 #include "towers/RocketLauncher.h"
 #include "towers/ShellSprites.h"
@@ -85,6 +86,23 @@ void BuildHowitzer(GameObject& root) {
     muzzle->colorOverLifetime.enabled = true;
     muzzle->colorOverLifetime.color = MinMaxGradient(Color{1, 0.9f, 0.7f, 1}, Color{0.5f, 0.5f, 0.5f, 0});
     tower->MuzzleEffect1 = muzzle;
+    // Each shot kicks the barrel back: the body shrinks a little and springs back.
+    Animator& animator = *tower->TowerAnimator;
+    animator.AddTrigger("tTowerFire");
+    auto& recoil = animator.AddLayer("Recoil");
+    const std::string bodyPath = "Tower/" + body->name();
+    animator.AddState(recoil, {"Idle", {}});
+    AnimatorState fire;
+    fire.name = "Fire";
+    fire.tracks = {AnimationTrack::Scale(bodyPath, {0.9f, 0.9f}, 0.05f, Ease::OutQuad),
+                   AnimationTrack::Scale(bodyPath, {1, 1}, 0.2f, Ease::OutQuad).From(0.9f, 0.9f)};
+    fire.tracks[1].start = 0.05f;
+    animator.AddState(recoil, fire);
+    animator.AddTransition(recoil, {"", "Fire", {{AnimatorCondition::Mode::Trigger, "tTowerFire"}}});
+    AnimatorTransition back{"Fire", "Idle", {}};
+    back.hasExitTime = true;
+    back.exitTime = 1;
+    animator.AddTransition(recoil, back);
 }
 
 // The three hatches of the tornado tower's body at a stage.

@@ -19,6 +19,7 @@ class Transform;
 class SpriteRenderer;
 class LineRenderer;
 class ParticleSystem;
+class Animator;
 class AudioSource;
 class CanvasTower;
 
@@ -54,6 +55,9 @@ public:
     // ---- the drawn parts (any may be absent) ----
     Ref<GameObject> TowerObject;
     Ref<GameObject> gTower, gTowerShadow, gGun, gGunShadow, gMount, gMountShadow;
+    // The model's animator (optional): its integer "UpgradeStage" follows the stage look; kinds
+    // may give it triggers of their own.
+    Ref<Animator> TowerAnimator;
     Ref<SpriteRenderer> spriteAnimate;
     float AnimationTime = 0.05f;
     std::vector<std::string> AnimationFrame;

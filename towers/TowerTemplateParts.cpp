@@ -1,6 +1,7 @@
 #include "towers/TowerTemplateParts.h"
 
 #include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteRenderer.h"
@@ -58,6 +59,11 @@ GameObject* TowerTemplateParts::AddModel(Tower& tower, GameObject& root, const s
     tower.gTowerShadow = bodyShadow->gameObject();
     tower.spriteTower = body;
     tower.spriteTowerShadow = bodyShadow;
+    // The model's animator, on game time: it follows the stage look; kinds add their own moves.
+    auto* animator = root.AddComponent<Animator>();
+    animator->unscaledTime = false;
+    animator->AddInteger("UpgradeStage", 0);
+    tower.TowerAnimator = animator;
     return body->gameObject();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/scene/SpriteRenderer.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "level/EngineLevel.h"
@@ -98,6 +99,11 @@ void Tower::UpgradeTowerSprites(int numberUpgrade) {
     };
     show(spriteTowerList, spriteTower, spriteTowerShadow);
     show(spriteGunList, spriteGun, spriteGunShadow);
+    if (Animator* animator = TowerAnimator.Get()) {
+        animator->SetEnabled(true);
+        if (animator->isInitialized() && animator->GetInteger("UpgradeStage") != numberUpgrade)
+            animator->SetInteger("UpgradeStage", numberUpgrade);
+    }
 }
 
 void Tower::SetUpgradeUI(int intPercent, float PercentUpgradeLerp) {
@@ -114,6 +120,8 @@ void Tower::UpdateProgressUpgrade(float numberUpgrade) {
 void Tower::UpgradeStep() {
     switch (StatusUpgrade) {
     case UPGRADE_STATUS::START: {
+        // The model holds still while it is built or upgraded.
+        if (Animator* animator = TowerAnimator.Get()) animator->SetEnabled(false);
         isBeginAttack = false;
         isEndAttack = true;
         EndAttack();

@@ -14,6 +14,13 @@ void Animator::AddBool(const std::string& name, bool value) { parameters_[name] 
 
 void Animator::AddTrigger(const std::string& name) { parameters_[name] = {true, false}; }
 
+void Animator::AddInteger(const std::string& name, int value) {
+    Parameter p;
+    p.isInteger = true;
+    p.integer = value;
+    parameters_[name] = p;
+}
+
 Animator::Parameter* Animator::Find(std::string_view name) {
     auto it = parameters_.find(name);
     if (it != parameters_.end()) return &it->second;
@@ -39,7 +46,35 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (Parameter* p = Find(name)) p->value = true;
+    if (Parameter* p = Find(name)) {
+        p->value = true;
+        if (p->isTrigger) ++p->triggered;
+    }
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+    Parameter* p = Find(name);
+    if (!p) return;
+    if (!p->isInteger) {
+        if (reported_.insert("integer " + std::string(name)).second)
+            Log::Warning("animator of \"" + this->name() + "\": parameter \"" + std::string(name) + "\" is no integer");
+        return;
+    }
+    p->integer = value;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    const Parameter* p = Find(name);
+    return p && p->isInteger ? p->integer : 0;
+}
+
+int Animator::TriggerCount(std::string_view name) const {
+    const Parameter* p = Find(name);
+    return p ? p->triggered : 0;
+}
+
+bool Animator::isInitialized() const {
+    return isActiveAndEnabled() && (!parameters_.empty() || !layers_.empty());
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -177,8 +212,26 @@ void Animator::Enter(Layer& layer, int state) {
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     for (const AnimatorCondition& c : t.conditions) {
         const Parameter* p = Find(c.parameter);
-        bool value = p && p->value;
-        if (c.mode == AnimatorCondition::Mode::IfNot ? value : !value) return false;
+        using Mode = AnimatorCondition::Mode;
+        switch (c.mode) {
+            case Mode::Equals:
+            case Mode::NotEqual:
+            case Mode::Greater:
+            case Mode::Less: {
+                if (!p || !p->isInteger) return false;
+                const int v = p->integer;
+                const bool holds = c.mode == Mode::Equals     ? v == c.threshold
+                                   : c.mode == Mode::NotEqual ? v != c.threshold
+                                   : c.mode == Mode::Greater  ? v > c.threshold
+                                                              : v < c.threshold;
+                if (!holds) return false;
+                break;
+            }
+            default: {
+                bool value = p && p->value;
+                if (c.mode == Mode::IfNot ? value : !value) return false;
+            }
+        }
     }
     return true;
 }
@@ -301,6 +354,12 @@ void Animator::DumpState(nlohmann::json& fields) const {
     for (size_t i = 0; i < layers_.size(); ++i) states[layers_[i].name] = currentStateName(int(i));
     fields["animatorStates"] = std::move(states);
     nlohmann::json params = nlohmann::json::object();
-    for (const auto& [n, p] : parameters_) params[n] = p.value;
+    nlohmann::json triggers = nlohmann::json::object();
+    for (const auto& [n, p] : parameters_) {
+        if (p.isInteger) params[n] = p.integer;
+        else params[n] = p.value;
+        if (p.isTrigger) triggers[n] = p.triggered;
+    }
     fields["animatorParameters"] = std::move(params);
+    if (!triggers.empty()) fields["animatorTriggersSet"] = std::move(triggers);
 }

@@ -44,12 +44,20 @@ public:
 
     void AddBool(const std::string& name, bool value = false);
     void AddTrigger(const std::string& name);
+    void AddInteger(const std::string& name, int value = 0);
     // An unknown name is logged once and changes nothing.
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
+    // An integer parameter (0 for an unknown name or one of another kind).
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
     bool HasParameter(std::string_view name) const;
+    // How often a trigger was set since the animator was made.
+    int TriggerCount(std::string_view name) const;
+    // It has parameters or layers and plays: enabled, on an active object.
+    bool isInitialized() const;
 
     // Layers stay where they are as more are added.
     Layer& AddLayer(std::string name);
@@ -79,6 +87,9 @@ private:
     struct Parameter {
         bool isTrigger = false;
         bool value = false;
+        bool isInteger = false;
+        int integer = 0;
+        int triggered = 0;
     };
     Parameter* Find(std::string_view name);
     const Parameter* Find(std::string_view name) const;

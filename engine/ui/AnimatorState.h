@@ -57,11 +57,13 @@ struct AnimatorState {
     float Length() const;
 };
 
-// What a transition waits for: a named boolean on or off, or a trigger.
+// What a transition waits for: a named boolean on or off, a trigger, or an integer compared with
+// a threshold.
 struct AnimatorCondition {
-    enum class Mode { If, IfNot, Trigger };
+    enum class Mode { If, IfNot, Trigger, Equals, NotEqual, Greater, Less };
     Mode mode = Mode::If;
     std::string parameter;
+    int threshold = 0;
 };
 
 // A move from one state (or any state) to another when every condition holds.

@@ -282,3 +282,8 @@ TEST(SerializableDictionary, ReadXmlAddsToTheMapAndRefusesItsOwnKeys) {
     EXPECT_EQ(Keys(map), (std::vector<std::string>{"a", "b"}));
     EXPECT_THROW(map.ReadXml(root), std::invalid_argument);
 }
+
+TEST(SerializableDictionary, HasNoSchema) {
+    EXPECT_EQ((SerializableDictionary<std::string, std::string>::GetSchema()), nullptr);
+    EXPECT_EQ((SerializableDictionary<std::string, int>::GetSchema()), nullptr);
+}

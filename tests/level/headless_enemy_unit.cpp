@@ -2,6 +2,7 @@
 
 #include "tests/level/EnemyFixture.h"
 
+#include "engine/ui/UiImage.h"
 #include "level/ProgressBarHealth.h"
 
 namespace {
@@ -155,11 +156,17 @@ TEST_F(EnemyLevelTest, TheHealthBarShowsGreenOrangeOrRedAndHidesOnlyWhenHealthy)
                    Case{0.29f, {1, 0, 0, 0.6f}, false}}) {
         SCOPED_TRACE(c.left);
         UnitEnemy* unit = Spawn(EnemyRow("Box", PATH_TYPE::GROUND, UNIT_TYPE::MACHINE, "enemy_car_2", 100, 0, 1, 0, 1));
+        // A user-interface bar beside the sprite one.
+        UiImage* image = GameObject::Create("Bar Image")->AddComponent<UiImage>();
+        unit->progressBarHealth->imageProgress = image;
         Steps(1);  // a new unit starts again at its first frame
         unit->AddDamage(nullptr, 100 * (1 - c.left), 0);
         Steps(1);
         ProgressBarHealth* bar = unit->progressBarHealth;
         EXPECT_EQ(bar->progressColor, c.color);
+        EXPECT_TRUE(bar->is_imageProgress);
+        EXPECT_NEAR(image->fillAmount, c.left, 1e-4f);
+        EXPECT_EQ(image->color, c.color);
         EXPECT_TRUE(bar->spriteProgress->activeSelf());
         Steps(160);
         EXPECT_EQ(bar->isShowProgressBar, !c.hidesAfter3s);

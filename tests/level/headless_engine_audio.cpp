@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "core/DataManager.h"
+#include "core/DictionaryDocument.h"
 #include "core/EngineAudio.h"
 #include "core/EngineDefine.h"
 #include "core/Managers.h"
+#include "core/UserDataDocument.h"
 #include "engine/EventBus.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -208,7 +210,12 @@ TEST(LevelAudioManager, TheSlidersSetTheMixerThePlayersVolumesAndPauseTheirSourc
     std::string track = level.Track();
     level.music->SetValue(0);
     EXPECT_FLOAT_EQ(dm->UserData.MusicVolume, 0);
-    EXPECT_TRUE(dm->ModifyUserData);
+    // Marked modified and stored at once: the stored player document has it.
+    EXPECT_FALSE(dm->ModifyUserData) << "saved";
+    UserDataList stored;
+    UserDataDocument::Apply(
+        DictionaryDocument::Read<std::string, std::string>(SettingsStore::Current().GetString("UserData.xml")), stored);
+    EXPECT_FLOAT_EQ(stored.MusicVolume, 0);
     EXPECT_FLOAT_EQ(level.Decibels("musicVolume"), AudioMixer::SilenceDecibels);
     EXPECT_FALSE(level.audio->MusicFx->isPlaying());
     float position = level.audio->MusicFx->time();

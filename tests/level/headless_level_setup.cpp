@@ -260,6 +260,28 @@ TEST_F(LevelSetupTest, MoneyHealthAndScoreGoThroughTheirOperationsAndLabels) {
     EXPECT_EQ(l->GetOrderSortingLayerParticleSmoke(), 2);
 }
 
+TEST_F(LevelSetupTest, WithMaxScaleTheBlackSideBarsCoverWhatLiesBeyondTheMapsEdges) {
+    for (bool maxScale : {false, true}) {
+        SCOPED_TRACE(maxScale);
+        DataManager* dm = StartDataManager();
+        dm->UserData.MaxScale = maxScale;
+        ASSERT_TRUE(world.LoadSceneNow("Level 01"));
+        ASSERT_TRUE(StartLevel());
+        const float half = data()->MapSize.x / 2;
+        for (const Ref<GameObject>* bar : {&level()->hud.LineBlackLeft, &level()->hud.LineBlackRight}) {
+            ASSERT_TRUE(*bar);
+            EXPECT_EQ((*bar)->activeInHierarchy(), maxScale);
+            const SpriteRenderer* r = (*bar)->GetComponent<SpriteRenderer>();
+            ASSERT_NE(r, nullptr);
+            const float x = (*bar)->transform().position().x, w = (*bar)->transform().localScale().x;
+            const bool left = bar == &level()->hud.LineBlackLeft;
+            EXPECT_NEAR(left ? x + w / 2 : x - w / 2, left ? -half : half, 1e-4f) << "it starts at the map's edge";
+            EXPECT_GE(w, data()->MapSize.x);
+            EXPECT_GE((*bar)->transform().localScale().y, data()->MapSize.y);
+        }
+    }
+}
+
 TEST_F(LevelSetupTest, TheGraphicsOptionsApplyInALevelThatStartsBeforeTheDataManager) {
     // The player's options, stored by an earlier run.
     DataManager* earlier = StartDataManager();

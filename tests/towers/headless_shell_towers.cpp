@@ -8,6 +8,7 @@
 
 #include "ShellFixture.h"
 #include "TowerShots.h"
+#include "engine/ui/Animator.h"
 #include "towers/Howitzer.h"
 #include "towers/RocketLauncher.h"
 #include "towers/ShellLaunch.h"
@@ -347,6 +348,56 @@ TEST_F(ShellTowers, AnUpgradeOrAHellFireStartsAFreshVolley) {
     EXPECT_EQ(tornado->countShots, 0);
     EXPECT_EQ(tornado->reloadCount, 0);
     EXPECT_EQ(tornado->HomingMissilesCount, 3);
+}
+
+}  // namespace
+
+namespace {
+
+using TowerAnimatorTest = ShellLevelTest;
+
+TEST_F(TowerAnimatorTest, TheModelsAnimatorRestsWhileBuildingFollowsTheStageAndTheHowitzerRecoilsAtEachShot) {
+    auto* howitzer = Place("TOWER_HOWITZER", {0, 0});
+    ASSERT_NE(howitzer, nullptr);
+    Animator* animator = howitzer->TowerAnimator.Get();
+    ASSERT_NE(animator, nullptr);
+    Steps(2);
+    EXPECT_FALSE(animator->enabled()) << "resting while it is built";
+    RunUntilWorking(howitzer);
+    EXPECT_TRUE(animator->enabled());
+    EXPECT_EQ(animator->GetInteger("UpgradeStage"), 0);
+    howitzer->SetUpgradeTower();
+    Steps(2);
+    EXPECT_FALSE(animator->enabled()) << "resting while it is upgraded";
+    RunUntilWorking(howitzer);
+    EXPECT_EQ(howitzer->UpgradeStage, 1);
+    EXPECT_EQ(animator->GetInteger("UpgradeStage"), 1);
+
+    // Each shot sets the trigger; the body kicks back and springs to its size.
+    Transform& body = howitzer->gTower->transform();
+    Enemy({0, 8});
+    int shots = 0;
+    float smallest = 1;
+    int count = howitzer->CountOfTowerFire;
+    for (int step = 0; step < 300; ++step) {
+        Steps(1);
+        if (howitzer->CountOfTowerFire > count) {
+            shots += howitzer->CountOfTowerFire - count;
+            count = howitzer->CountOfTowerFire;
+            smallest = std::min(smallest, body.localScale().x);
+        }
+    }
+    ASSERT_GE(shots, 2);
+    EXPECT_EQ(animator->TriggerCount("tTowerFire"), shots);
+    EXPECT_LT(smallest, 0.95f) << "the recoil shows in the frame of the shot";
+    Steps(30);
+    EXPECT_FLOAT_EQ(body.localScale().x, 1) << "and springs back";
+
+    // The state dump tells both.
+    nlohmann::json fields;
+    animator->DumpState(fields);
+    EXPECT_EQ(fields["animatorParameters"]["UpgradeStage"], 1);
+    EXPECT_EQ(fields["animatorTriggersSet"]["tTowerFire"], animator->TriggerCount("tTowerFire"));
 }
 
 }  // namespace
