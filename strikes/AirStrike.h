@@ -52,7 +52,9 @@ public:
 
     void DumpState(nlohmann::json& fields) const override;
 
+protected:
+    float Current(const char* name, float fallback = 0) const;
+
 private:
     Routine RoutineLaunching(Vec2 targetPosition);
-    float Current(const char* name, float fallback = 0) const;
 };

@@ -54,12 +54,12 @@ Vec2 MapSizeOfLevel() {
     return {64, 64};
 }
 
-void SetScrollView(bool on) {
+}  // namespace
+
+void StrikeBase::SetScrollView(bool on) {
     if (EngineStrike* strikes = EngineStrike::Current())
         if (ScrollRect* scroll = strikes->ScrollPanelStrike.Get()) scroll->SetEnabled(on);
 }
-
-}  // namespace
 
 // ---- values and charge ----
 
@@ -196,14 +196,27 @@ void StrikeBase::AimReleased(bool found) {
     if (LineRenderer* line = radarLineBomber.Get()) line->gameObject()->SetActive(false);
 }
 
+void StrikeBase::AimPressed() {
+    SetScrollView(false);
+    if (GameObject* radar = RadarObject.Get()) radar->SetActive(true);
+    if (EngineAudio* audio = Managers::engineAudio.Get())
+        if (AudioSource* source = audio->SoundBomberFx.Get()) source->Play();
+    if (ButtonData* button = btnData.Get()) button->DisableButton();
+}
+
+void StrikeBase::AimReleasing(bool autoHide, bool isPanelShow) {
+    if (EngineAudio* audio = Managers::engineAudio.Get())
+        if (AudioSource* source = audio->SoundBomberFx.Get()) source->Stop();
+    if (EngineLevel* level = Managers::engineLevel.Get(); autoHide && level) level->ShowPanels(isPanelShow);
+}
+
 Routine StrikeBase::RoutineAimCircle(float fullRadius, bool particleCircle) {
     Ref<StrikeBase> self(this);
     EngineLevel* level = Managers::engineLevel.Get();
     DataManager* dm = Managers::dataManager.Get();
     const bool isPanelShow = level ? level->isPanelShow : true;
     const bool autoHide = dm && dm->UserData.AutoHidePanels;
-    SetScrollView(false);
-    if (GameObject* radar = RadarObject.Get()) radar->SetActive(true);
+    AimPressed();
     if (LineRenderer* line = radarLineBomber.Get()) {
         line->startColor = line->endColor = radarSuccess;
         line->gameObject()->SetActive(true);
@@ -212,9 +225,6 @@ Routine StrikeBase::RoutineAimCircle(float fullRadius, bool particleCircle) {
     float r = R - 1;
     SetBomberRadar(r);
     if (particleCircle) SetBomberParticleRadar(R);
-    if (EngineAudio* audio = Managers::engineAudio.Get())
-        if (AudioSource* source = audio->SoundBomberFx.Get()) source->Play();
-    if (ButtonData* button = btnData.Get()) button->DisableButton();
     Vec2 aim{};
     bool found = false;
     const float* radius = Dictionary_CurrentValue.Find("FireRadiusWeapon");
@@ -234,10 +244,7 @@ Routine StrikeBase::RoutineAimCircle(float fullRadius, bool particleCircle) {
     }
 
     // The release.
-    if (EngineAudio* audio = Managers::engineAudio.Get())
-        if (AudioSource* source = audio->SoundBomberFx.Get()) source->Stop();
-    level = Managers::engineLevel.Get();
-    if (autoHide && level) level->ShowPanels(isPanelShow);
+    AimReleasing(autoHide, isPanelShow);
     if (found) {
         if (EngineStrike* strikes = EngineStrike::Current()) StartRoutine(strikes->DeleteStrikeBase(self));
         UpgradeStrike(static_cast<float>(UpgradeLevel));

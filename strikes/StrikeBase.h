@@ -96,6 +96,13 @@ public:
     void DumpState(nlohmann::json& fields) const override;
 
 protected:
+    // Switches the strike panel's scroll view on or off (off while a strike is aimed).
+    static void SetScrollView(bool on);
+    // The press of an aim: the scroll view off, the marker shown, the aiming sound, the button
+    // disabled (the sound played while the marker follows the pointer).
+    void AimPressed();
+    // The release of an aim before its outcome: the aiming sound stopped, the panels restored.
+    static void AimReleasing(bool autoHide, bool isPanelShow);
     // The marker's parts at the first frame: the circle object under RadarObject, the particle
     // circle stopped, the marker hidden.
     void InitRadar();

@@ -75,6 +75,16 @@ Image PaintMine() {
     return s.Done();
 }
 
+// The napalm run's aiming arrow, pointing up: a white shaft and head, tinted by the aim.
+Image PaintArrow() {
+    TowerPainter s(1.2f, 2.4f);
+    s.outlineWidth = 1.2f;
+    const Color white{1, 1, 1, 1};
+    s.Rect(0, -0.3f, 0.3f, 1.4f, 0.05f, white);
+    s.Poly({{-0.55f, 0.35f}, {0, 1.15f}, {0.55f, 0.35f}}, white);
+    return s.Done();
+}
+
 // A large missile, nose up: white body, black-and-yellow warning bands, four fins.
 Image PaintNuclearMissile() {
     TowerPainter s(0.9f, 1.8f);
@@ -173,6 +183,9 @@ Image ButtonIcon(const std::string& kind) {
             s.Circle(at.x, at.y, 0.5f, Color{0.28f, 0.3f, 0.2f, 1});
             s.Circle(at.x, at.y, 0.14f, Color{0.95f, 0.2f, 0.15f, 1}, false);
         }
+    } else if (kind == "STRIKE_NAPALM") {
+        plane(Color{0.5f, 0.45f, 0.35f, 1});
+        for (float x : {-0.7f, 0.1f, 0.9f}) s.Circle(x, -0.6f, 0.35f, Color{1, 0.55f, 0.15f, 1});
     } else if (kind == "STRIKE_ARTILLERY") {
         s.Circle(0, 0.7f, 0.95f, Color{0.36f, 0.34f, 0.26f, 1});
         for (float x : {-0.35f, 0.35f}) s.Circle(x, 0.75f, 0.26f, TowerPainter::MetalColor);
@@ -232,6 +245,7 @@ void StrikeSprites::Register(SpriteLibrary& library) {
     add(EmpBomb, [] { return PaintBomb(true); });
     add(NuclearMissile, PaintNuclearMissile);
     add(Mine, PaintMine);
+    add(Arrow, PaintArrow);
     add(Frost, PaintFrost);
     add(MarkerRing, PaintMarkerRing);
     add(Bonus, PaintBonus);

@@ -16,6 +16,7 @@ public:
     static constexpr const char* EmpBomb = "strike_bomb_emp";
     static constexpr const char* NuclearMissile = "strike_missile_nuclear";
     static constexpr const char* Mine = "strike_mine";
+    static constexpr const char* Arrow = "strike_arrow";
     static constexpr const char* Frost = "strike_emp_frost";
     static constexpr const char* MarkerRing = "strike_marker_ring";
     static constexpr const char* Bonus = "strike_bonus";

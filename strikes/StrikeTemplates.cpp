@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "strikes/AirStrike.h"
+#include "strikes/AirStrikeNapalm.h"
 #include "strikes/MineStrike.h"
 #include "strikes/PlayerAddCoins.h"
 #include "strikes/StrikeExplosions.h"
@@ -20,6 +21,7 @@
 #include "strikes/WBomber.h"
 #include "strikes/WBomberEmp.h"
 #include "strikes/WBomberMine.h"
+#include "strikes/WNapalm.h"
 #include "strikes/WMissleNuclear.h"
 #include "towers/EffectLifetime.h"
 #include "towers/ShellSprites.h"
@@ -135,6 +137,41 @@ void BuildMine(GameObject& root) {
     root.SetTag("WeaponMine");
 }
 
+// The napalm run: the bomber, an arrow marker and the napalm patches it lays.
+void BuildNapalmRun(GameObject& root) {
+    auto* run = root.AddComponent<AirStrikeNapalm>();
+    // Aimed with an arrow, not a circle.
+    run->RadarLineTowerTemplate.clear();
+    run->WeaponTemplate = StrikeTemplates::Napalm;
+    GameObject* radar = Parts::Child(root, "RadarObject");
+    run->RadarObject = radar;
+    SpriteRenderer* arrow = Parts::SpritePart(*radar, "Arrow", StrikeSprites::Arrow, Marker);
+    arrow->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    run->spriteArrow = arrow;
+    GameObject* model = Parts::Child(root, "Model");
+    Parts::SpritePart(*model, "Body", StrikeSprites::Bomber, Plane)->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    GameObject* shadow = Parts::Child(root, "ModelShadow");
+    Parts::SpritePart(*shadow, "Body", StrikeSprites::Bomber, PlaneShadow, Parts::Shadow)
+        ->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    run->Model = model;
+    run->ModelShadow = shadow;
+    Parts::Sound(*model, "SoundEngine", "Sounds/SOUND_AIRCRAFT_FLYBY", false)->playOnAwake = true;
+}
+
+// A napalm patch: a burning pool of flames on the ground.
+void BuildNapalm(GameObject& root) {
+    auto* napalm = root.AddComponent<WNapalm>();
+    napalm->WeaponType = WEAPON_TYPE::FLAME;
+    napalm->_UnitType = UNIT_TYPE::WEAPON;
+    GameObject* fire = Parts::Child(root, "Fire");
+    ParticleSystem* flames = ShellTemplateParts::Trail(*fire, "Flames", {}, ShellSprites::FlamePuff(), 0.7f, 60, 0.9f,
+                                                       Color{1, 0.6f, 0.2f, 0.9f}, true);
+    flames->SetSortingLayerName(EngineDefine::SORTING_LAYER_GROUND);
+    flames->main.playOnAwake = true;
+    flames->shape.enabled = true;
+    napalm->NapalmObject = flames->gameObject();
+}
+
 void BuildFrost(GameObject& root) {
     auto* frost = root.AddComponent<SpriteRenderer>();
     frost->SetSprite(StrikeSprites::Frost);
@@ -162,7 +199,7 @@ namespace StrikeTemplates {
 
 const std::vector<std::string>& AimedKinds() {
     static const std::vector<std::string> kinds = {"STRIKE_AIRSTRIKE", "STRIKE_EMP", "STRIKE_NUCLEAR",
-                                                   "STRIKE_ARTILLERY", "STRIKE_MINEFIELD"};
+                                                   "STRIKE_ARTILLERY", "STRIKE_MINEFIELD", "STRIKE_NAPALM"};
     return kinds;
 }
 
@@ -202,6 +239,8 @@ void RegisterStrikes() {
     Templates::Register(StrikeTemplates::EmpFrost, BuildFrost);
     Templates::Register("STRIKE_MINEFIELD", BuildMineStrike);
     Templates::Register(StrikeTemplates::Mine, BuildMine);
+    Templates::Register("STRIKE_NAPALM", BuildNapalmRun);
+    Templates::Register(StrikeTemplates::Napalm, BuildNapalm);
     for (const char* kind : {"STRIKE_PLAYER_HEALTH", "STRIKE_PLAYER_HEALTH_ADS", "STRIKE_PLAYER_MONEY",
                                     "STRIKE_PLAYER_MONEY_ADS"})
         Templates::Register(kind, [](GameObject& root) { root.AddComponent<PlayerImprovementProperties>(); });
