@@ -3,10 +3,17 @@
 // patches, its charge law, and its place in the wave save and the replay.
 #include <cmath>
 
+#include <filesystem>
+
 #include "StrikeFixture.h"
+#include "engine/Paths.h"
 #include "engine/Random.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/RenderSystem.h"
 #include "strikes/AirStrikeNapalm.h"
 #include "strikes/WNapalm.h"
+#include "towers/TowerPictures.h"
 
 namespace {
 
@@ -204,5 +211,42 @@ TEST_F(NapalmTest, TheWaveSaveCarriesOwnedRunsAndALoggedRunReplaysAlongTheSameLi
     for (size_t i = 0; i < live.size(); ++i) {
         EXPECT_EQ(live[i].x, replayed[i].x) << i;
         EXPECT_EQ(live[i].y, replayed[i].y) << i;
+    }
+}
+
+namespace {
+
+struct NapalmPicture : NapalmTest {
+    std::unique_ptr<RenderDevice> device = RenderDevice::CreateOffscreen(640, 400);
+    std::unique_ptr<RenderSystem> system;
+    Camera* camera = nullptr;
+
+    void SetUp() override {
+        NapalmTest::SetUp();
+        system = std::make_unique<RenderSystem>(world, *device);
+        camera = MainCamera({0, 0}, 6);
+        camera->backgroundColor = Color{0.36f, 0.45f, 0.28f, 1};
+    }
+};
+
+}  // namespace
+
+TEST_F(NapalmPicture, ThePlaneLaysABurningLineOfPatchesAlongItsRun) {
+    AirStrikeNapalm* run = Run({-5, -1}, {1, 0});
+    for (int i = 0; i < 2000 && run->countAllMissle < 4; ++i) Steps(1);
+    Steps(10);
+    system->DrawFrame();
+    Image frame = device->ReadLastFrame();
+    const std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    frame.SavePng((folder / "napalm_run.png").string());
+    const Pixel ground = frame.Get(2, 2);
+    const std::vector<WNapalm*> patches = Patches(run);
+    ASSERT_GE(patches.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        Vec2 p = camera->WorldToScreenPoint(patches[i]->TargetPoint);
+        Pixel px = frame.Get(int(p.x), int(p.y));
+        EXPECT_GT(std::abs(px.r - ground.r) + std::abs(px.g - ground.g) + std::abs(px.b - ground.b), 30)
+            << "patch " << i << " burns";
     }
 }
