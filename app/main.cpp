@@ -15,8 +15,7 @@
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "devtools/DebugPathView.h"
-#include "level/LevelScenes.h"
-#include "towers/TowerTemplates.h"
+#include "towers/TowerLevelScenes.h"
 #include "engine/Application.h"
 #include "engine/DateTime.h"
 #include "engine/GameLoop.h"
@@ -58,8 +57,7 @@ void RequestStop(int) {
 }
 
 void RegisterScenes() {
-    RegisterLevelScenes();
-    RegisterTowerKinds();
+    RegisterTowerLevelScenes();
     // The level scenes show the debug path in their developer view.
     DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();

@@ -29,9 +29,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
-#include "level/LevelScenes.h"
 #include "services/Services.h"
-#include "towers/TowerTemplates.h"
+#include "towers/TowerLevelScenes.h"
 
 namespace {
 
@@ -115,8 +114,7 @@ Timings Play() {
 void BM_Level01FirstFrames(benchmark::State& state) {
     Log::SetQuiet(true);
     Application::SetHeadless(true);
-    RegisterLevelScenes();
-    RegisterTowerKinds();
+    RegisterTowerLevelScenes();
     Timings best{1e9, 1e9, 1e9, 0};
     for (auto _ : state) {
         Timings t = Play();

@@ -15,6 +15,7 @@
 #include "engine/scene/Camera.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
+#include "tests/level/TestManagers.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ struct SavedLevel {
     World world;
     WorldScope scope{world};
     EngineLevel* level = nullptr;
+    // The tower and strike managers' parts of the save.
+    TestManagerParts parts;
 
     SavedLevel(int towers, int strikes) {
         Log::SetQuiet(true);
@@ -52,6 +55,8 @@ struct SavedLevel {
         level = GameObject::Create("EngineLevel")->AddComponent<EngineLevel>();
         auto* dm = GameObject::Create("DataManager")->AddComponent<DataManager>();
         level->CameraMain = GameObject::Create("Main Camera")->AddComponent<Camera>();
+        GameObject::Create("EngineTower")->AddComponent<TestTowerManager>()->parts = &parts;
+        GameObject::Create("EngineStrike")->AddComponent<TestStrikeManager>()->parts = &parts;
         world.EndBuild();
         Managers::dataLevel = data;
         Managers::engineLevel = level;
@@ -80,12 +85,12 @@ struct SavedLevel {
         std::vector<StrikeSaveRecord> strikeRecords(strikes);
         for (int i = 0; i < strikes; ++i) strikeRecords[i] = {"Strike " + std::to_string(i), 12.5f, {{1, 0.5f}, {2, 0}}};
         if (towers > 0) {
-            level->SaveHooks.GetTowers = [towerRecords] { return towerRecords; };
-            level->SaveHooks.RestoreTower = [](const TowerSaveRecord& t) { return !t.name.empty(); };
+            parts.GetTowers = [towerRecords] { return towerRecords; };
+            parts.RestoreTower = [](const TowerSaveRecord& t) { return !t.name.empty(); };
         }
         if (strikes > 0) {
-            level->SaveHooks.GetStrikes = [strikeRecords] { return strikeRecords; };
-            level->SaveHooks.RestoreStrike = [](const StrikeSaveRecord& s) { return !s.name.empty(); };
+            parts.GetStrikes = [strikeRecords] { return strikeRecords; };
+            parts.RestoreStrike = [](const StrikeSaveRecord& s) { return !s.name.empty(); };
         }
     }
 };

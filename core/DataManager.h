@@ -376,7 +376,7 @@ public:
     // Unlocks an achievement (full progress).
     void DM_UnlockAchivements(const std::string& achivementsId);
     // Reports an achievement's progress in percent; full progress unlocks it. An unlock inside a
-    // level (Managers::engineLevel) is reported to analytics and flagged once per device.
+    // level (Managers::levelState) is reported to analytics and flagged once per device.
     void DM_UnlockAchivements(const std::string& achivementsId, float percent);
     void DM_ShowLeaderboard(const std::string& leaderboardId);
     void DM_ShowLeaderboard();

@@ -10,6 +10,7 @@
 
 #include "core/DataManager.h"
 #include "core/DictionaryDocument.h"
+#include "core/ILevelState.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
 #include "core/SteamVersion.h"
@@ -21,7 +22,6 @@
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
 #include "engine/Time.h"
-#include "level/EngineLevel.h"
 #include "services/Services.h"
 
 namespace {
@@ -285,18 +285,18 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
     int levelNumber = 0;
     float levelStartTime = 0;
     try {
-        const EngineLevel* level = Managers::engineLevel.Get();
+        const ILevelState* level = Managers::levelState.Get();
         if (!level) return;
-        levelNumber = dm.GetLevelNumber(level->CurrentLevelName);
+        levelNumber = dm.GetLevelNumber(level->LevelName());
         difficulty = dm.UserData.SelectedDifficulty;
         const std::string n = ToStringInvariant(levelNumber);
         properties["Level number"] = levelNumber;
         properties["Difficulty"] = difficulty;
         properties["AchivementsId"] = achivementsId;
-        properties["Total money"] = level->GetMoney();
+        properties["Total money"] = level->Money();
         properties["Total coins"] = dm.GetCoins();
         // The last wave played: at a victory the wave counter has already passed the last wave.
-        const int wave = level->AllWaves > 0 ? std::min(level->CurrentWave, level->AllWaves) : level->CurrentWave;
+        const int wave = level->WaveCount() > 0 ? std::min(level->Wave(), level->WaveCount()) : level->Wave();
         properties["Attempts WaveStart"] = store.GetInt(FormatInvariant("WaveStart {0} Level {1}", wave, levelNumber));
         properties["Attempts_LevelStart"] = store.GetInt("StartGame Level " + n);
         properties["Attempts_LevelFail"] = store.GetInt("GameOver Level " + n);
@@ -306,7 +306,7 @@ void ReportUnlocked(DataManager& dm, const std::string& achivementsId) {
         properties["Attempts_LevelComplete"] = store.GetInt("GameVictory Level " + n);
         properties["remote_config_version"] = RemoteConfigApp::AnalitycsConfig.remote_config_version;
         properties["Version"] = Services::Current().Device().Facts().applicationVersion;
-        levelStartTime = level->LevelStartTime;
+        levelStartTime = level->StartRealTime();
     } catch (const std::exception& error) {
         Log::Warning("achievement \"" + achivementsId + "\": not reported: " + error.what());
         return;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/DataManager.h"
-#include "core/EngineShop.h"
+#include "core/IShopManager.h"
 #include "core/Managers.h"
 #include "core/PushCommandSettings.h"
 #include "core/PushCommandSignature.h"
@@ -44,11 +44,6 @@ Signature CheckSignature(const nlohmann::ordered_json& data, const std::string& 
                                         field->get<std::string>())
                ? Signature::Valid
                : Signature::Wrong;
-}
-
-// The shop's coin caption, once the shop shows one (EngineShop::UpdateUI_Coins comes with its goods).
-void RefreshShopCoins(EngineShop& shop) {
-    (void)shop;
 }
 
 // The analytics report of one coin command, after the balance has changed.
@@ -134,7 +129,7 @@ bool DataManager::HandleNotificationOpened(const PushNotification& result) {
                 if (taken > 0) ReportCoins(*dm, taken, false);
             }
         }
-        if (EngineShop* shop = Managers::engineShop.Get()) RefreshShopCoins(*shop);
+        if (IShopManager* shop = Managers::engineShop.Get()) shop->UpdateUI_Coins();
     } catch (const std::exception& error) {
         // What was done stays done; the push client never hears of it.
         Log::Warning(std::string("push notification not handled to its end: ") + error.what());

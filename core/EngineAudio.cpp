@@ -7,6 +7,7 @@
 
 #include "core/DataManager.h"
 #include "core/EngineDefine.h"
+#include "core/ILevelState.h"
 #include "core/Managers.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -17,7 +18,6 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/scene/AudioSource.h"
 #include "engine/ui/Slider.h"
-#include "level/EngineLevel.h"
 #include "services/Services.h"
 
 namespace {
@@ -97,7 +97,7 @@ Routine EngineAudio::StartWait() {
     while (!IsStarted(Managers::dataManager.Get())) co_await Wait::Frame();
     LangSelected =
         VoiceLanguage(SettingsStore::Current().GetString(DataManagerDefine::STR_LANGUAGE_SELECTED, "English"));
-    while (!IsStarted(Managers::engineLevel.Get())) co_await Wait::Frame();
+    while (!IsStarted(Managers::levelState.Get())) co_await Wait::Frame();
 
     // The sliders the options panel gave by now; the handlers ignore the values set here, since
     // the manager has not started yet.
@@ -144,7 +144,7 @@ void EngineAudio::Update() {
     if (status_ != ManagerStatus::Started) return;
     DataManager* dm = Managers::dataManager.Get();
     if (!IsStarted(dm) || dm->UserData.MusicVolume <= 0) return;
-    if (EngineLevel* level = Managers::engineLevel.Get(); level && (level->isGameOver || level->isLevelEnd)) return;
+    if (ILevelState* level = Managers::levelState.Get(); level && level->IsOver()) return;
     AudioSource* music = MusicFx.Get();
     if (!music || music->isPlaying()) return;
     // A paused track (music volume 0) waits where it stopped; a finished or unstarted one moves on.

@@ -1,7 +1,7 @@
 #include "core/EngineShop.h"
 
 #include "core/Managers.h"
-#include "level/EngineLevel.h"
+#include "core/ILevelState.h"
 
 void EngineShop::BindToRegistry() {
     Managers::engineShop = this;
@@ -13,7 +13,7 @@ void EngineShop::Startup() {
 }
 
 Routine EngineShop::StartupRoutine() {
-    while (!Managers::engineLevel || Managers::engineLevel->status() != ManagerStatus::Started)
+    while (!Managers::levelState || Managers::levelState->status() != ManagerStatus::Started)
         co_await Wait::Frame();
     status_ = ManagerStatus::Started;
 }

@@ -4,6 +4,7 @@
 
 #include "core/DataManager.h"
 #include "core/IGameManager.h"
+#include "core/ILevelState.h"
 #include "core/RegistryEntry.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -24,6 +25,12 @@ Component* BindTag(const char* tag) {
 }
 
 }  // namespace
+
+bool Managers::isGameWork() {
+    const ILevelState* level = levelState.Get();
+    isGameWork_cached = level && level->IsGameWork();
+    return isGameWork_cached;
+}
 
 void Managers::Awake() {
     GameObject* dm = GameObject::FindWithTag("DataManager");
@@ -51,11 +58,15 @@ Routine Managers::StartupManagers() {
     for (auto& ref : _startSequence)
         if (auto* m = dynamic_cast<IGameManager*>(ref.Get())) m->Startup();
 
+    // A manager the scene does not have is not waited for.
     while (true) {
-        int count = 0;
+        int present = 0, count = 0;
         for (auto& ref : _startSequence)
-            if (auto* m = dynamic_cast<IGameManager*>(ref.Get()); m && m->status() == ManagerStatus::Started) ++count;
-        if (count == static_cast<int>(_startSequence.size())) break;
+            if (auto* m = dynamic_cast<IGameManager*>(ref.Get())) {
+                ++present;
+                if (m->status() == ManagerStatus::Started) ++count;
+            }
+        if (count == present) break;
         co_await Wait::Frame();
     }
     co_await Wait::Frame();

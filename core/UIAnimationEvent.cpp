@@ -1,10 +1,10 @@
 #include "core/UIAnimationEvent.h"
 
 #include "core/Managers.h"
-#include "level/EngineLevel.h"
+#include "core/ILevelState.h"
 
 void UIAnimationEvent::PanelShopHideEvent() {
-    EngineLevel* level = Managers::engineLevel.Get();
+    ILevelState* level = Managers::levelState.Get();
     if (!level || level->status() != ManagerStatus::Started) return;
     // The level's game time runs again after the shop.
     level->StartGameTime();

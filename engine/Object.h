@@ -28,7 +28,8 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : target_(target), life_(target ? target->Life() : nullptr) {}
+    // An interface that is no Object is followed through the object that implements it.
+    Ref(T* target) : target_(target), life_(LifeOf(target)) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
@@ -45,6 +46,16 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
 private:
+    static std::shared_ptr<LifeToken> LifeOf(T* target) {
+        if (!target) return nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return target->Life();
+        } else {
+            const Object* object = dynamic_cast<const Object*>(target);
+            return object ? object->Life() : nullptr;
+        }
+    }
+
     T* target_ = nullptr;
     std::shared_ptr<LifeToken> life_;
 };

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
-#include "core/EngineShop.h"
+#include "core/IShopManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -17,8 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "level/CameraBounds.h"
 #include "level/EngineLevel.h"
-#include "towers/EngineTower.h"
-#include "towers/Tower.h"
+#include "level/ILevelTowers.h"
 
 namespace {
 
@@ -28,9 +27,9 @@ bool IsStarted(const IGameManager* manager) { return manager && manager->status(
 
 bool DragObject::MapControlsAllowed() {
     EngineLevel* level = Managers::engineLevel.Get();
-    EngineShop* shop = Managers::engineShop.Get();
+    IShopManager* shop = Managers::engineShop.Get();
     if (!level || !shop) return false;
-    return !shop->isShop && !level->isOptions && !level->isGameOver;
+    return !shop->IsShopOpen() && !level->isOptions && !level->isGameOver;
 }
 
 float DragObject::DragFactor(int screenWidth) {
@@ -156,15 +155,7 @@ void DragObject::OnPointerDown(PointerEventData& eventData) {
     // A press on the bare map closes the tower panel and deselects; a press on a tower's tap area
     // (the press's raycast hit it) selects that tower instead.
     if (eventData.pointerPressRaycast.IsValid()) return;
-    EngineTower* towers = Managers::engineTower.Get();
-    if (!towers) return;
-    if (towers->rightPanelIsEnable()) towers->rightPanelHide();
-    Tower* selected = towers->selectedTower.Get();
-    if (!selected || selected->status() == UnitStatus::Initializing) return;
-    EngineLevel* level = Managers::engineLevel.Get();
-    if (!(level && level->isPause)) selected->HideBaseRadius();
-    selected->HideRadius();
-    towers->selectedTower = nullptr;
+    if (ILevelTowers* towers = Managers::levelTowers.Get()) towers->OnMapPress();
 }
 
 void DragObject::OnDrag(PointerEventData& eventData) {

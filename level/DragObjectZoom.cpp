@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
-#include "core/EngineShop.h"
+#include "core/IShopManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
-#include "core/EngineStrike.h"
+#include "core/IStrikeManager.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
 #include "engine/Application.h"
@@ -24,15 +24,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "level/DataLevel.h"
+#include "level/ILevelTowers.h"
 #include "level/PathLevel.h"
 #include "services/Services.h"
-#include "towers/EngineTower.h"
 
-bool Managers::isGameWork() {
-    EngineLevel* level = engineLevel.Get();
-    isGameWork_cached = level && level->status() == ManagerStatus::Started && !level->isLoadingGame &&
-                        !level->isPause && !level->isOptions && !level->isGameOver;
-    return isGameWork_cached;
+bool EngineLevel::IsGameWork() const {
+    return status() == ManagerStatus::Started && !isLoadingGame && !isPause && !isOptions && !isGameOver;
 }
 
 namespace {
@@ -48,8 +45,13 @@ std::string ToUpper(std::string text) {
 
 }  // namespace
 
+void EngineLevel::Awake() {
+    Managers::levelState = this;
+}
+
 void EngineLevel::BindToRegistry() {
     Managers::engineLevel = this;
+    Managers::levelState = this;
 }
 
 void EngineLevel::Startup() {
@@ -67,7 +69,6 @@ void EngineLevel::Startup() {
     }
     CurrentLevelName = SceneManager::ActiveSceneName();
     if (dm) SelectedDifficulty = dm->UserData.SelectedDifficulty;
-    if (FillTowerHooks) FillTowerHooks(*this);
     StartRoutine(Init());
 }
 
@@ -156,8 +157,8 @@ Routine EngineLevel::Init() {
         if (GameObject* r = LineBlackRight.Get()) r->SetActive(true);
     }
 
-    while (!IsStarted(Managers::engineStrike.Get())) co_await Wait::Frame();
-    while (!IsStarted(Managers::engineTower.Get())) co_await Wait::Frame();
+    while (!Managers::IsStartedOrAbsent(Managers::engineStrike)) co_await Wait::Frame();
+    while (!Managers::IsStartedOrAbsent(Managers::levelTowers)) co_await Wait::Frame();
 
     Dictionary_UnitEnemyData = {};
     try {
@@ -270,7 +271,7 @@ Routine EngineLevel::Init() {
     else if (SelectedDifficulty == DataManagerDefine::STR_NIGHTMARE) CurrentlevelDifficultyValue = data->Difficulty_Nightmare_Value;
     else CurrentlevelDifficultyValue = data->Difficulty_Hard_Value;
 
-    while (!IsStarted(Managers::engineStrike.Get())) co_await Wait::Frame();
+    while (!Managers::IsStartedOrAbsent(Managers::engineStrike)) co_await Wait::Frame();
 
     Dictionary_Lang = &dm.Dictionary_Languages;
     InitLang();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/EngineDefine.h"
-#include "core/IGameManager.h"
+#include "core/ILevelState.h"
 #include "core/OrderedMap.h"
 #include "core/RegistryEntry.h"
 #include "core/UnitEnemyData.h"
@@ -14,9 +14,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "level/GameLogBase.h"
-#include "level/LevelReplayHooks.h"
 #include "level/LevelSaveDocument.h"
-#include "level/LevelSaveHooks.h"
 #include "services/IAnalytics.h"
 
 class ButtonClickParam;
@@ -39,11 +37,22 @@ class CameraEffectSnake;
 // The per-level engine, on the object tagged "EngineLevel": the level's state, its set-up, the
 // wave loop, money, health and score, the enemies with their target lists and pools, and the
 // display. Everything in a level reaches it as Managers::engineLevel.
-class EngineLevel : public Component, public IGameManager, public RegistryEntry {
+class EngineLevel : public Component, public ILevelState, public RegistryEntry {
 public:
     ManagerStatus status() const override { return status_; }
     void Startup() override;
     void BindToRegistry() override;
+    // Fills Managers::levelState.
+    void Awake() override;
+
+    // ---- the level as the core reads it ----
+    bool IsOver() const override { return isGameOver || isLevelEnd; }
+    bool IsGameWork() const override;
+    const std::string& LevelName() const override { return CurrentLevelName; }
+    int Money() const override { return money_; }
+    int Wave() const override { return CurrentWave; }
+    int WaveCount() const override { return AllWaves; }
+    float StartRealTime() const override { return LevelStartTime; }
 
     // ---- identity, factors and tables ----
     std::string CurrentLevelName = "Level 01";
@@ -351,11 +360,8 @@ public:
     std::list<Ref<ExplosionPool>>& ExplosionPoolFor(UNIT_TYPE unitType, WEAPON_TYPE weaponType);
 
     // ---- per-wave save and continue ----
-    // The parts of a save that the shop, the strike manager and the tower manager fill.
-    LevelSaveHooks SaveHooks;
-    // Set by the tower code: fills the tower manager's parts of SaveHooks and ReplayHooks that a
-    // starting level engine has left empty.
-    static inline void (*FillTowerHooks)(EngineLevel& level) = nullptr;
+    // The shop, the strike manager and the tower manager (found through the registry) give and
+    // take their own parts of a save.
     // Writes the save of a wave and its companions: the document, the record of the last saved
     // wave, the date (dropping the dates of later waves) and the health. Throws when the settings
     // store does not keep the document; then nothing else is written.
@@ -403,8 +409,7 @@ public:
     void DumpSaveState(nlohmann::json& fields) const;
 
     // ---- action log and replay ----
-    // The replayed actions that the tower manager, the strike manager and the shop fill.
-    LevelReplayHooks ReplayHooks;
+    // The tower manager, the strike manager and the shop replay their own actions.
     // The replay table: step counter → the entries stamped with it, in log order.
     std::map<int, std::vector<GameLogBase>> Dictionary_GameLogGroupList;
     void ToGameLog(const std::string& EventName, const std::string& EventStringValue, int EventIntValue,
@@ -449,7 +454,7 @@ public:
     // The speed slider: stores the player's high-speed factor (applied at the next speed change).
     void GameSpeed();
     // The shop panel's hide event: resumes time unless paused.
-    void StartGameTime();
+    void StartGameTime() override;
     void StopGameTime();
     void NormalGameTime();
     void SetButtonResumeGame(bool isActive);

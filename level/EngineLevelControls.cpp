@@ -25,9 +25,9 @@
 #include "engine/ui/UiImage.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
+#include "level/ILevelTowers.h"
 #include "level/UiImageFade.h"
 #include "services/Services.h"
-#include "towers/EngineTower.h"
 
 void EngineLevel::ApplyFreshLevelLayout() {
     ShowPanels(true);
@@ -40,11 +40,11 @@ Routine EngineLevel::QuitHeadlessRun() {
 }
 
 void EngineLevel::TowerGridInit() {
-    if (EngineTower* towers = Managers::engineTower.Get()) towers->InitGridMap();
+    if (ILevelTowers* towers = Managers::levelTowers.Get()) towers->InitGridMap();
 }
 
 void EngineLevel::TowerMoneyChanged() {
-    if (EngineTower* towers = Managers::engineTower.Get()) towers->EventChangeMoney();
+    if (ILevelTowers* towers = Managers::levelTowers.Get()) towers->EventChangeMoney();
 }
 
 void EngineLevel::PlayVoiceNextWave() {

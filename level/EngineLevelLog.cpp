@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "core/DataManager.h"
+#include "core/IShopManager.h"
+#include "core/IStrikeManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
+#include "level/ILevelTowers.h"
 
 namespace {
 
@@ -188,20 +191,24 @@ void EngineLevel::ReplayGameLogEntry(const GameLogBase& entry) {
     const std::string& command = entry.S[0];
     const bool hasText = entry.S.size() > 1;
     const bool hasPoint = !entry.V.empty();
+    // Each manager replays its own actions; one the scene does not have replays nothing.
+    IShopManager* shop = Managers::engineShop.Get();
+    IStrikeManager* strikes = Managers::engineStrike.Get();
+    ILevelTowers* towers = Managers::levelTowers.Get();
     if (command == "wave") {
         ButtonClick_WAVE();
     } else if (command == "buy weapons") {
-        if (hasText && ReplayHooks.BuyWeapons) ReplayHooks.BuyWeapons(entry.S[1]);
+        if (hasText && shop) shop->BuyWeapons(entry.S[1]);
     } else if (command == "buy coins") {
-        if (hasText && ReplayHooks.BuyCoins) ReplayHooks.BuyCoins(entry.S[1]);
+        if (hasText && shop) shop->BuyCoins(entry.S[1]);
     } else if (command == "build") {
-        if (hasText && hasPoint && ReplayHooks.Build) ReplayHooks.Build(entry.S[1], entry.V[0]);
+        if (hasText && hasPoint && towers) towers->ReplayBuild(entry.S[1], entry.V[0]);
     } else if (command == "airstrike") {
-        if (hasText && hasPoint && ReplayHooks.AirStrike) ReplayHooks.AirStrike(entry.S[1], entry.V);
+        if (hasText && hasPoint && strikes) strikes->ReplayAirStrike(entry.S[1], entry.V);
     } else if (IsTowerCommand(command)) {
         bool needsSlot = command == "set priority";
-        if (hasText && hasPoint && (!needsSlot || !entry.I.empty()) && ReplayHooks.TowerCommand)
-            ReplayHooks.TowerCommand(command, entry.S[1], entry.V[0], needsSlot ? entry.I[0] : 0);
+        if (hasText && hasPoint && (!needsSlot || !entry.I.empty()) && towers)
+            towers->ReplayTowerCommand(command, entry.S[1], entry.V[0], needsSlot ? entry.I[0] : 0);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
-#include "core/EngineShop.h"
+#include "core/IShopManager.h"
 #include "core/Managers.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
@@ -17,7 +17,7 @@
 #include "engine/ui/Toggle.h"
 #include "level/DisplayControls.h"
 #include "level/EngineLevel.h"
-#include "towers/EngineTower.h"
+#include "level/ILevelTowers.h"
 
 using namespace DisplayControls;
 
@@ -83,12 +83,12 @@ void EngineLevel::ButtonClick_PAUSE() {
 
     // The footprint circles follow the pause only while the registry holds towers (or fireballs);
     // a tower still being dragged into place keeps its own circle.
-    EngineTower* towers = Managers::engineTower.Get();
-    if (towers && !towers->Dictionary_RuntimeTower.empty())
+    ILevelTowers* towers = Managers::levelTowers.Get();
+    if (towers && towers->HasTowers())
         BroadcastHeard(GameEventDefine::TOWER_BASE_RADIUS, isPause);
 
-    EngineShop* shop = Managers::engineShop.Get();
-    if (!(shop && shop->isShop && isPause)) {
+    IShopManager* shop = Managers::engineShop.Get();
+    if (!(shop && shop->IsShopOpen() && isPause)) {
         if (!isFirstWave && ShowPathToggle && ShowPathToggle->isOn()) ShowPathUnitEnemy(isPause);
         if (isTimeRunning()) UpdateGameSpeed();
     }
@@ -130,10 +130,10 @@ void EngineLevel::ButtonClick_RESUME_BG() {
 void EngineLevel::AppPause() {
     EngineLevel* level = Managers::engineLevel.Get();
     DataManager* dm = Managers::dataManager.Get();
-    EngineShop* shop = Managers::engineShop.Get();
+    IShopManager* shop = Managers::engineShop.Get();
     if (!level || !dm || !shop) return;
     if (!IsStarted(level) || !IsStarted(dm)) return;
-    if (level->isOptions || level->isPause || shop->isShop) return;
+    if (level->isOptions || level->isPause || shop->IsShopOpen()) return;
     level->ButtonClick_OPTIONS();
 }
 

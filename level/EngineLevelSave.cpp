@@ -6,6 +6,8 @@
 
 #include "core/ButtonClickParam.h"
 #include "core/DataManager.h"
+#include "core/IShopManager.h"
+#include "core/IStrikeManager.h"
 #include "core/Managers.h"
 #include "engine/Culture.h"
 #include "engine/DateTime.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/UiImage.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
+#include "level/ILevelTowers.h"
 #include "level/UiImageFade.h"
 #include "level/WaveGenerator.h"
 
@@ -97,17 +100,22 @@ LevelSaveDocument EngineLevel::MakeSaveDocument() const {
         save.cameraPosition = data->CameraDefaultPosition;
         save.cameraSize = data->CameraDefaultSize;
     }
-    if (SaveHooks.GetShopCounters) {
-        ShopSaveCounters counters = SaveHooks.GetShopCounters();
+    // The shop, the strikes and the towers give their own parts; a manager the scene does not
+    // have saves nothing.
+    const IShopManager* shop = Managers::engineShop.Get();
+    const IStrikeManager* strikes = Managers::engineStrike.Get();
+    const ILevelTowers* towers = Managers::levelTowers.Get();
+    if (shop) {
+        ShopSaveCounters counters = shop->GetShopCounters();
         save.HealthCount = counters.HealthCount;
         save.MoneyCount = counters.MoneyCount;
         save.WeaponCount = counters.WeaponCount;
     }
-    if (SaveHooks.GetWeaponBonusCount) save.WeaponBonusCount = SaveHooks.GetWeaponBonusCount();
+    if (strikes) save.WeaponBonusCount = strikes->GetWeaponBonusCount();
     save.MoneyTotal = MoneyTotal;
     save.CountBoss = CountBoss;
-    if (SaveHooks.GetStrikes) save.strikes = SaveHooks.GetStrikes();
-    if (SaveHooks.GetTowers) save.towers = SaveHooks.GetTowers();
+    if (strikes) save.strikes = strikes->GetStrikes();
+    if (towers) save.towers = towers->GetTowers();
     return save;
 }
 
@@ -183,9 +191,9 @@ bool EngineLevel::LoadGame(const std::string& LevelName, int waveNumber) {
     // A broken tower entry costs that tower, not the player's whole continue.
     for (const std::string& why : skippedTowers) Log::Error(where + ": " + why + "; that tower is skipped");
     if (!save.Check(AllWaves, error)) return refuse(error);
-    if (SaveHooks.CheckTower)
+    if (const ILevelTowers* towers = Managers::levelTowers.Get())
         for (const TowerSaveRecord& tower : save.towers)
-            if (!SaveHooks.CheckTower(tower, error)) return refuse("tower \"" + tower.name + "\": " + error);
+            if (!towers->CheckTower(tower, error)) return refuse("tower \"" + tower.name + "\": " + error);
 
     RestoreSaveDocument(save);
     isGameLoaded = true;
@@ -210,8 +218,11 @@ void EngineLevel::RestoreSaveDocument(const LevelSaveDocument& save) {
         camera->orthographicSize = save.cameraSize;
         camera->transform().SetPosition(save.cameraPosition);
     }
-    if (SaveHooks.SetShopCounters) SaveHooks.SetShopCounters({save.HealthCount, save.MoneyCount, save.WeaponCount});
-    if (SaveHooks.SetWeaponBonusCount) SaveHooks.SetWeaponBonusCount(save.WeaponBonusCount);
+    IShopManager* shop = Managers::engineShop.Get();
+    IStrikeManager* strikes = Managers::engineStrike.Get();
+    ILevelTowers* towers = Managers::levelTowers.Get();
+    if (shop) shop->SetShopCounters({save.HealthCount, save.MoneyCount, save.WeaponCount});
+    if (strikes) strikes->SetWeaponBonusCount(save.WeaponBonusCount);
     CountBoss = save.CountBoss;
     ElapsedTimeLevelLoaded = save.time;
     SetMoney(save.money);
@@ -222,11 +233,11 @@ void EngineLevel::RestoreSaveDocument(const LevelSaveDocument& save) {
     GamePlayTime = save.GamePlayTime;
 
     for (const StrikeSaveRecord& strike : save.strikes)
-        if (!SaveHooks.RestoreStrike || !SaveHooks.RestoreStrike(strike))
+        if (!strikes || !strikes->RestoreStrike(strike))
             Log::Warning("level " + Quoted(CurrentLevelName) + ": the saved strike kind " + Quoted(strike.name) +
                          " is not one of this level; skipped");
     for (const TowerSaveRecord& tower : save.towers)
-        if (!SaveHooks.RestoreTower || !SaveHooks.RestoreTower(tower))
+        if (!towers || !towers->RestoreTower(tower))
             Log::Warning("level " + Quoted(CurrentLevelName) + ": the saved tower kind " + Quoted(tower.name) +
                          " is not one of this level; skipped");
 }

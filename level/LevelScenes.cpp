@@ -33,19 +33,8 @@
 #include "level/StandInFrontEndScenes.h"
 #include "level/UnitEnemyDrawing.h"
 #include "level/WaveGenerator.h"
-#include "towers/EngineTower.h"
-#include "towers/PlacementGridSprite.h"
-#include "towers/TowerBar.h"
-#include "towers/TowerPanelBuilder.h"
 
 namespace {
-
-template <class T>
-T* CreateTagged(const char* name) {
-    GameObject* object = GameObject::Create(name);
-    object->SetTag(name);
-    return object->AddComponent<T>();
-}
 
 PATH_TYPE RoadKind(const std::string& type) {
     if (type == "GROUND") return PATH_TYPE::GROUND;
@@ -73,7 +62,7 @@ std::vector<std::string> LevelSceneKeys() {
     return keys;
 }
 
-void RegisterLevelScenes() {
+void RegisterLevelScenes(std::shared_ptr<LevelSceneBuilder> builder) {
     RegisterCoreTemplates();
     RegisterLevelTemplates();
     RegisterEnemyTemplates();
@@ -82,11 +71,34 @@ void RegisterLevelScenes() {
     // The enemies' painted sprites, their health bars and craters.
     EnemySprites::Register(Sprites::Library());
     UnitEnemyDrawing::RegisterSprites(Sprites::Library());
-    for (const std::string& key : LevelSceneKeys()) SceneManager::Register(key, [key] { BuildLevelScene(key); });
+    for (const std::string& key : LevelSceneKeys())
+        SceneManager::Register(key, [key, builder] { builder->Build(key); });
     RegisterStandInFrontEndScenes();
 }
 
 void BuildLevelScene(const std::string& key) {
+    LevelSceneBuilder().Build(key);
+}
+
+void LevelSceneBuilder::AddGridParts(DataLevel&, const std::string&) {}
+
+void LevelSceneBuilder::AddStrikeManager() {
+    CreateTagged<EngineStrike>("EngineStrike");
+}
+
+void LevelSceneBuilder::AddTowerManager() {}
+
+void LevelSceneBuilder::AddAudioManager() {
+    Templates::Instantiate("EngineAudio");
+}
+
+void LevelSceneBuilder::AddShop() {
+    CreateTagged<EngineShop>("EngineShop");
+}
+
+void LevelSceneBuilder::AddPanels(EngineLevel&) {}
+
+void LevelSceneBuilder::Build(const std::string& key) {
     std::optional<LevelDescription> level = LevelDescription::Load(key);
 
     DataLevel* data = CreateTagged<DataLevel>("DataLevel");
@@ -112,7 +124,7 @@ void BuildLevelScene(const std::string& key) {
         } else {
             Log::Warning("level \"" + key + "\" has no placement grid: no tower can be placed");
         }
-        PlacementGridSprite::Build(*data, key);
+        AddGridParts(*data, key);
         for (const RoadDescription& r : level->roads) {
             GameObject* object = GameObject::Create(r.name, &data->transform());
             auto* road = object->AddComponent<PathLevel>();
@@ -136,13 +148,12 @@ void BuildLevelScene(const std::string& key) {
     engine->CameraMain = camera;
     LevelDisplay::Build(*engine);
     BuildLevelCamera(*engine);
-    CreateTagged<EngineStrike>("EngineStrike");
-    EngineTower* towers = CreateTagged<EngineTower>("EngineTower");
-    Templates::Instantiate("EngineAudio");
-    CreateTagged<EngineShop>("EngineShop");
+    AddStrikeManager();
+    AddTowerManager();
+    AddAudioManager();
+    AddShop();
     BuildLevelPanels(*engine);
-    TowerBar::Build(*engine, *towers);
-    TowerPanelBuilder::Build(*engine, *towers);
+    AddPanels(*engine);
     LevelDisplay::BuildCover(*engine);
     BuildLevelDeveloperPanel(*engine);
 

@@ -7,6 +7,7 @@
 
 #include "core/DataManager.h"
 #include "core/EngineAudio.h"
+#include "core/IStrikeManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -17,6 +18,7 @@
 #include "level/CraterEffect.h"
 #include "level/DataLevel.h"
 #include "level/EngineLevel.h"
+#include "level/ILevelTowers.h"
 #include "level/PathLevel.h"
 #include "level/ProgressBarHealth.h"
 #include "level/SoundExplosion.h"
@@ -163,7 +165,8 @@ void UnitEnemy::AddDamage(Tower* tower, float damage, float armor_destruction_fo
     if (HealthCurrent <= Mathf::Epsilon || _status == UnitStatus::Remove) return;
     float dealt = damage / (1 + ArmorCurrent * armor_destruction_force);
     HealthCurrent -= dealt;
-    if (tower && CreditTowerDamage) CreditTowerDamage(*tower, dealt);
+    if (tower)
+        if (ILevelTowers* towers = Managers::levelTowers.Get()) towers->CreditTowerDamage(*tower, dealt);
     if (progressBarHealth) {
         progressBarHealth->progressValue = HealthCurrent > Mathf::Epsilon ? HealthCurrent / HealthFull : 0;
         progressBarHealth->timeLeft = 3;
@@ -188,7 +191,8 @@ void UnitEnemy::DropStrikeBonusOnKill() {
     StrikeBonusName.clear();
     DataManager* data = Managers::dataManager.Get();
     const bool isReplay = data && data->UserData.GameLogReplay && data->UserData.GameReplay;
-    if (DropStrikeBonus) DropStrikeBonus(strikeName, transform().position(), isReplay);
+    if (IStrikeManager* strikes = Managers::engineStrike.Get())
+        strikes->DropStrikeBonus(strikeName, transform().position(), isReplay);
     if (isReplay)
         if (EngineAudio* audio = Managers::engineAudio.Get()) audio->playButtonBonus();
 }

@@ -123,16 +123,6 @@ public:
          is_AudioSourceFX = false, is_AudioSourceFXClip = false;
     EngineLevel* engineLevel = nullptr;
 
-    // How a hit is credited to the damage total of the tower that dealt it; the tower code sets it.
-    static inline void (*CreditTowerDamage)(Tower& tower, float dealt) = nullptr;
-    // How the strike bonus of a killed unit (StrikeBonusName) reaches the strike manager; the
-    // strike code sets it once, reaching the level's manager through Managers::engineStrike (it
-    // outlives every scene, so it keeps no manager of its own). It raises the manager's
-    // WeaponBonusCount and, with isReplay (the player's log replay is on), gives the strike at
-    // once (CreateStrike), else leaves the strike's pick-up at the point (CreateStrikeBonus).
-    // The unit empties the name first and plays the bonus sound itself in a replay.
-    static inline std::function<void(const std::string& strikeName, Vec2 point, bool isReplay)> DropStrikeBonus;
-
     // ---- IUnitBase ----
     UnitEnemy* _UnitEnemy() override { return this; }
     const std::string& UniqueName() const override { return _UniqueName; }
@@ -151,12 +141,14 @@ public:
 
     // Starts the unit on its road; does nothing (the unit never starts) for an unknown road.
     void Init();
-    // The only way damage reaches the unit; tower may be null. Force 0 ignores armour.
+    // The only way damage reaches the unit; tower may be null (else the tower manager credits it
+    // the damage dealt). Force 0 ignores armour.
     void AddDamage(Tower* tower, float damage, float armor_destruction_force);
     // Reports a kill (true) or an escape (false) to the level engine, once per life; a kill then
     // drops the unit's strike bonus.
     void DestroyUnitEnemy(bool isDestroyUnitEnemy);
-    // Hands a non-empty StrikeBonusName to DropStrikeBonus and empties it.
+    // Hands a non-empty StrikeBonusName to the strike manager (IStrikeManager::DropStrikeBonus) and
+    // empties it first; plays the bonus sound itself in a replay.
     void DropStrikeBonusOnKill();
     // The death visual, in the frame after the report.
     void DestroyUnitEnemyObject(bool isDestroyUnitEnemy);

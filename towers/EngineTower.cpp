@@ -23,6 +23,7 @@
 
 void EngineTower::BindToRegistry() {
     Managers::engineTower = this;
+    Managers::levelTowers = this;
 }
 
 namespace {

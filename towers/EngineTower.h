@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/IGameManager.h"
 #include "core/IUnitBase.h"
 #include "core/OrderedMap.h"
 #include "core/RegistryEntry.h"
@@ -13,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/input/Vec3.h"
+#include "level/ILevelTowers.h"
 
 class Tower;
 class RectTransform;
@@ -26,7 +26,7 @@ class Toggle;
 // The level's tower manager: the tower kinds offered and their templates, the registry of placed
 // units with its naming rule, the buy buttons of the tower bar and their money states, the
 // placement grid and its test, buying by drag-to-place, and the selected tower.
-class EngineTower : public Component, public IGameManager, public RegistryEntry {
+class EngineTower : public Component, public ILevelTowers, public RegistryEntry {
 public:
     // The voice spacing of the panel, in seconds of unscaled time.
     static constexpr float MinVOICE_UPDATE = 0.3f;
@@ -39,6 +39,20 @@ public:
     void Startup() override;
     void BindToRegistry() override;
     void DumpState(nlohmann::json& fields) const override;
+    // Fills Managers::levelTowers.
+    void Awake() override;
+
+    // ---- the tower manager as the level engine reaches it ----
+    bool HasTowers() const override { return !Dictionary_RuntimeTower.empty(); }
+    void OnMapPress() override;
+    void CreditTowerDamage(Tower& tower, float dealt) override;
+    std::vector<TowerSaveRecord> GetTowers() const override;
+    // Every saved tower may be tried: the restore checks each record itself and skips, logged,
+    // one that cannot stand.
+    bool CheckTower(const TowerSaveRecord& record, std::string& error) const override;
+    bool RestoreTower(const TowerSaveRecord& record) override;
+    void ReplayBuild(const std::string& kind, Vec2 point) override;
+    void ReplayTowerCommand(const std::string& command, const std::string& kind, Vec2 point, int slot) override;
 
     // The right tower panel and its list; on a notched screen the panel is 300 wide and the list
     // sits at x = -173.6.
@@ -116,7 +130,7 @@ public:
     // disabled otherwise; locked buttons stay locked.
     void InitButtonTowers();
     // The level engine's call after every money change.
-    void EventChangeMoney();
+    void EventChangeMoney() override;
     // The panel's captions and font shadows.
     void InitLang();
 
@@ -129,7 +143,7 @@ public:
 
     // ---- placement grid ----
     // Copies the level data's grid; called once by the level's set-up.
-    void InitGridMap();
+    void InitGridMap() override;
     // The bit of the cell at cell coordinates (cx, cy), each cut toward zero; false for a cell
     // outside the 1024 x 1024 grid or past the grid's data.
     bool CheckGridArray(float x, float y) const;

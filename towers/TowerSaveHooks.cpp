@@ -16,7 +16,6 @@
 #include "engine/Transform.h"
 #include "level/EngineLevel.h"
 #include "towers/Tower.h"
-#include "towers/TowerReplay.h"
 
 namespace {
 
@@ -183,17 +182,4 @@ bool TowerSaveHooks::RestoreTower(const TowerSaveRecord& saved) {
     }
     manager->TowerCreateHandler(tower, false);
     return true;
-}
-
-void FillTowerLevelHooks(EngineLevel& level) {
-    LevelSaveHooks& save = level.SaveHooks;
-    if (!save.GetTowers) save.GetTowers = &TowerSaveHooks::GetTowers;
-    if (!save.RestoreTower) save.RestoreTower = &TowerSaveHooks::RestoreTower;
-    LevelReplayHooks& replay = level.ReplayHooks;
-    if (!replay.Build) replay.Build = &TowerReplay::Build;
-    if (!replay.TowerCommand) replay.TowerCommand = &TowerReplay::TowerCommand;
-}
-
-void RegisterTowerSaveHooks() {
-    EngineLevel::FillTowerHooks = &FillTowerLevelHooks;
 }

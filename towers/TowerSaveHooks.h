@@ -6,7 +6,6 @@
 #include "engine/Math.h"
 #include "level/LevelSaveDocument.h"
 
-class EngineLevel;
 class Tower;
 
 // The towers' part of a level's per-wave save: every placed tower written as a record, and
@@ -35,8 +34,3 @@ public:
     static std::string CheckRecord(const TowerSaveRecord& saved, const TowerData& row, Vec2 mapSize,
                                    int maximumStage);
 };
-
-// Fills the tower manager's parts of a level engine's save and replay hooks that are still empty.
-void FillTowerLevelHooks(EngineLevel& level);
-// Makes every level engine that starts take the towers' save and replay hooks.
-void RegisterTowerSaveHooks();

@@ -238,7 +238,6 @@ void BuildSmoke(GameObject& root) {
 
 void RegisterTowerKinds() {
     TowerSprites::Register(Sprites::Library());
-    RegisterTowerSaveHooks();
     Templates::Register("TOWER_MACHINE_GUN", BuildMachineGun);
     Templates::Register("TOWER_LAZER", BuildLazer);
     Templates::Register("TOWER_COMMAND_POST", BuildCommandPost);
@@ -250,6 +249,5 @@ void RegisterTowerKinds() {
     RegisterFlameTowers();
     TowerDataCheck::SetKindValues("TOWER_MACHINE_GUN", {"Power", "ArmorDestructionForce"});
     TowerDataCheck::SetKindValues("TOWER_LAZER", {"Power", "ArmorDestructionForce"});
-    UnitEnemy::CreditTowerDamage = [](Tower& tower, float dealt) { tower.SetDamageLog(tower.DamageLog() + dealt); };
     RegisterShellTowers();
 }

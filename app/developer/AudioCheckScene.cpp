@@ -12,7 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/scene/AudioSource.h"
-#include "level/LevelScenes.h"
+#include "towers/TowerLevelScenes.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ private:
 
 void RegisterAudioCheckScene() {
     SceneManager::Register("LevelAudioCheck", [] {
-        BuildLevelScene("Level 01");
+        TowerLevelSceneBuilder().Build("Level 01");
         GameObject::Create("AudioCheck")->AddComponent<AudioCheck>();
     });
 }

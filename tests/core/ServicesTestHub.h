@@ -191,6 +191,7 @@ struct ServicesTestHub : ::testing::Test {
         DataManager::AnalyticsID.clear();
         DataManager::PushPlayerID.clear();
         Managers::engineLevel.Reset();
+        Managers::levelState.Reset();
         RemoteConfigApp::ResetToDefaults();
         SteamVersion::isSteamVersion = false;
         Managers::engineShop.Reset();

@@ -3,9 +3,30 @@
 
 #include "core/ServicesTestHub.h"
 #include "engine/Time.h"
-#include "level/EngineLevel.h"
+#include "core/ILevelState.h"
 
 namespace {
+
+// A running level as the core reads it.
+class FakeLevel : public Component, public ILevelState {
+public:
+    ManagerStatus status() const override { return ManagerStatus::Started; }
+    void Startup() override {}
+    bool IsOver() const override { return false; }
+    bool IsGameWork() const override { return true; }
+    const std::string& LevelName() const override { return name; }
+    int Money() const override { return money; }
+    int Wave() const override { return wave; }
+    int WaveCount() const override { return waveCount; }
+    float StartRealTime() const override { return startTime; }
+    void StartGameTime() override {}
+
+    std::string name;
+    int money = 0;
+    int wave = 0;
+    int waveCount = 0;
+    float startTime = 0;
+};
 
 struct AchievementsTest : ServicesTestHub {
     void SetUp() override {
@@ -24,16 +45,16 @@ struct AchievementsTest : ServicesTestHub {
     void InLevel(double seconds) {
         if (!level) {
             GameObject* object = GameObject::Create("EngineLevel");
-            level = object->AddComponent<EngineLevel>();
-            level->CurrentLevelName = "Level 08";
-            level->CurrentWave = 3;
-            level->SetMoney(450);
+            level = object->AddComponent<FakeLevel>();
+            level->name = "Level 08";
+            level->wave = 3;
+            level->money = 450;
         }
-        level->LevelStartTime = static_cast<float>(Time::realtimeSinceStartup() - seconds);
-        Managers::engineLevel = level;
+        level->startTime = static_cast<float>(Time::realtimeSinceStartup() - seconds);
+        Managers::levelState = level;
     }
 
-    EngineLevel* level = nullptr;
+    FakeLevel* level = nullptr;
 
     std::string Flag(const std::string& id) const { return EngineDefine::ACHIVEMENTS_PREFIX + id; }
 };
@@ -53,8 +74,8 @@ TEST_F(AchievementsTest, AtAVictoryTheWaveAttemptsAreThoseOfTheLastWavePlayed) {
         store.SetInt("WaveStart 4 Level 2", 2);
         store.SetInt("WaveStart 10 Level 2", 7);
         InLevel(1);
-        level->AllWaves = 10;
-        level->CurrentWave = c.currentWave;
+        level->waveCount = 10;
+        level->wave = c.currentWave;
         dm->DM_UnlockAchivements("ach_" + std::to_string(c.currentWave));
         hub->Update();
         ASSERT_EQ(analytics->events.size(), 1u);
@@ -166,7 +187,7 @@ TEST_F(AchievementsTest, NothingIsReportedOrFlaggedWhenTheUnlockDoesNotHappen) {
         if (c.inLevel)
             InLevel(1);
         else
-            Managers::engineLevel.Reset();
+            Managers::levelState.Reset();
         dm->DM_UnlockAchivements(c.id, c.percent);
         hub->Update();
         EXPECT_EQ(games->reports.size(), c.reports);

@@ -31,7 +31,7 @@
 #include "level/UnitEnemy.h"
 #include "level/WaveGenerator.h"
 #include "services/Services.h"
-#include "towers/EngineTower.h"
+#include "tests/level/TestManagers.h"
 
 // A web fetch that answers from a table, or never when told to hang; it reaches no network.
 class FakeWebFetch : public IWebFetch {
@@ -129,12 +129,34 @@ struct LevelSceneTest : ::testing::Test {
         Resources::ClearCache();
     }
 
+    // When set, the test levels get test managers of strikes, towers and shop with these parts.
+    TestManagerParts* managerParts = nullptr;
+
+    static GameObject* CreateTaggedObject(const char* tag) {
+        GameObject* o = GameObject::Create(tag);
+        o->SetTag(tag);
+        return o;
+    }
+
+    // The manager of a layer above the level ("EngineStrike", "EngineTower", "EngineShop") in a
+    // test level: the level scene's stand-ins (no tower manager), or with managerParts the test
+    // managers. A test of a higher layer puts its real manager here.
+    virtual void AddManagerAboveTheLevel(const std::string& tag) {
+        GameObject* o = tag == "EngineTower" && !managerParts ? nullptr : CreateTaggedObject(tag.c_str());
+        if (!o) return;
+        if (!managerParts && tag == "EngineStrike") o->AddComponent<EngineStrike>();
+        else if (!managerParts) o->AddComponent<EngineShop>();
+        else if (tag == "EngineStrike") o->AddComponent<TestStrikeManager>()->parts = managerParts;
+        else if (tag == "EngineTower") o->AddComponent<TestTowerManager>()->parts = managerParts;
+        else o->AddComponent<TestShop>()->parts = managerParts;
+    }
+
     // Registers and loads a level scene named `name` with these roads and wave file (an asset
     // written here), built like the game's level scenes.
     void LoadTestLevel(const std::string& name, const std::vector<TestRoad>& roads, const std::string& waveFile,
                        const std::string& url = "", std::function<void(DataLevel&, EngineLevel&)> adjust = {}) {
         WriteAsset("levels/" + name + "/waves", waveFile);
-        SceneManager::Register(name, [=] {
+        SceneManager::Register(name, [=, this] {
             GameObject* dataObject = GameObject::Create("DataLevel");
             dataObject->SetTag("DataLevel");
             auto* data = dataObject->AddComponent<DataLevel>();
@@ -149,13 +171,10 @@ struct LevelSceneTest : ::testing::Test {
             }
             EngineLevel* engine = nullptr;
             for (const char* tag : {"EngineLevel", "EngineStrike", "EngineTower", "EngineAudio", "EngineShop"}) {
-                GameObject* o = GameObject::Create(tag);
-                o->SetTag(tag);
-                if (std::string(tag) == "EngineLevel") engine = o->AddComponent<EngineLevel>();
-                else if (std::string(tag) == "EngineStrike") o->AddComponent<EngineStrike>();
-                else if (std::string(tag) == "EngineTower") o->AddComponent<EngineTower>();
-                else if (std::string(tag) == "EngineAudio") o->AddComponent<EngineAudio>();
-                else o->AddComponent<EngineShop>();
+                const std::string t = tag;
+                if (t == "EngineLevel") engine = CreateTaggedObject(tag)->AddComponent<EngineLevel>();
+                else if (t == "EngineAudio") CreateTaggedObject(tag)->AddComponent<EngineAudio>();
+                else AddManagerAboveTheLevel(t);
             }
             if (adjust) adjust(*data, *engine);
             GameObject::Create("Managers")->AddComponent<Managers>();
@@ -237,4 +256,11 @@ inline std::string Group(const std::string& name, const std::string& type, const
 inline std::string Wave(int number, const std::string& groups, const std::string& road = "Road 1") {
     return "  <wave number=\"" + std::to_string(number) + "\">\n    <item road=\"" + road + "\">\n" + groups +
            "    </item>\n  </wave>\n";
+}
+
+// Opens or closes the level's shop panel (the level scene's stand-in shop).
+inline void SetShopOpen(bool open) {
+    auto* shop = dynamic_cast<EngineShop*>(Managers::engineShop.Get());
+    ASSERT_NE(shop, nullptr) << "the level scene has its shop";
+    shop->isShop = open;
 }

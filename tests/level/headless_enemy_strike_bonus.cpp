@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/level/EnemyFixture.h"
+#include "tests/level/TestManagers.h"
 
 #include "core/EngineAudio.h"
 #include "engine/AudioFixtures.h"
@@ -28,6 +29,8 @@ struct Drop {
 // whose bonus source holds a short generated clip on the silent sound device.
 struct StrikeBonusTest : EnemyLevelTest {
     std::vector<Drop> drops;
+    // The strike manager's side of the bonus.
+    TestManagerParts strikeParts;
     TempFolder sounds;
     std::unique_ptr<AudioDevice> device = AudioDevice::Open(false);
     AudioDevice* previousDevice = AudioDevice::Main();
@@ -35,9 +38,10 @@ struct StrikeBonusTest : EnemyLevelTest {
 
     void SetUp() override {
         EnemyLevelTest::SetUp();
-        UnitEnemy::DropStrikeBonus = [this](const std::string& name, Vec2 point, bool isReplay) {
+        strikeParts.DropStrikeBonus = [this](const std::string& name, Vec2 point, bool isReplay) {
             drops.push_back({name, point, isReplay});
         };
+        GameObject::Create("EngineStrike")->AddComponent<TestStrikeManager>()->parts = &strikeParts;
         WriteSineWav(sounds / "audio/Sounds/BONUS.wav", 22050);
         Paths::SetGeneratedDir(sounds.path);
         AudioDevice::SetMain(device.get());
@@ -48,7 +52,7 @@ struct StrikeBonusTest : EnemyLevelTest {
     }
 
     void TearDown() override {
-        UnitEnemy::DropStrikeBonus = nullptr;
+        Managers::engineStrike = nullptr;
         Managers::engineAudio = nullptr;
         AudioDevice::SetMain(previousDevice);
         Paths::SetGeneratedDir(TD_GENERATED_DIR);
@@ -109,7 +113,7 @@ TEST_F(StrikeBonusTest, NothingIsDroppedByAnEscapeOrByAnEnemyWithoutBonus) {
 }
 
 TEST_F(StrikeBonusTest, AKillWithoutAStrikeManagerStillEmptiesTheName) {
-    UnitEnemy::DropStrikeBonus = nullptr;
+    Managers::engineStrike = nullptr;
     UnitEnemy* unit = Spawn(Walker());
     KillCarrying(unit, "STRIKE_AIR");
     EXPECT_EQ(unit->status(), UnitStatus::Remove);

@@ -5,9 +5,6 @@
 #include "core/EngineShop.h"
 #include "engine/Templates.h"
 #include "engine/ui/EventSystem.h"
-#include "towers/EngineTower.h"
-#include "towers/Tower.h"
-#include "towers/TowerTemplates.h"
 
 namespace {
 
@@ -78,7 +75,7 @@ TEST_F(CameraLevelTest, PressesOnTheDisplaySecondFingersAndClosedStatesDoNotPan)
         const char* what;
         std::function<void(bool)> set;
     };
-    for (const Case& c : {Case{"shop open", [](bool on) { Managers::engineShop->isShop = on; }},
+    for (const Case& c : {Case{"shop open", [](bool on) { SetShopOpen(on); }},
                           Case{"options open", [this](bool) { level()->ButtonClick_OPTIONS(); }},
                           Case{"level lost", [this](bool on) { level()->isGameOver = on; }}}) {
         SCOPED_TRACE(c.what);
@@ -260,26 +257,4 @@ TEST_F(CameraLevelTest, AMapWithoutAreaIsLoggedAndTheCameraKeepsToTheDefaultMap)
     EXPECT_GE(camera()->orthographicSize, 10) << "a usable size, not half of nothing";
     Drag(*this, 0, kMapPoint, {-20, 0}, 1);
     EXPECT_GT(CameraPosition().x, 0);
-}
-
-TEST_F(CameraLevelTest, ADragThatStartsOnATowerPansTheMapAndItsReleaseFreesTheTapAreas) {
-    RegisterTowerKinds();
-    StartLevel01();
-    GameObject* object = Templates::Instantiate("TOWER_MACHINE_GUN", {2, 0});
-    ASSERT_NE(object, nullptr);
-    Tower* tower = object->GetComponent<Tower>();
-    tower->UnitName = "TOWER_MACHINE_GUN";
-    tower->Init();
-    Managers::engineTower->TowerCreateHandler(tower, false);
-    Frames(2);
-    const Vec2 onTower = camera()->WorldToScreenPoint({2, 0});
-    ASSERT_FALSE(EventSystem::current()->RaycastAll(onTower).empty()) << "the tower's tap area is under the finger";
-
-    Frame([=](InputState& in) { in.TouchDown(0, onTower); });
-    EXPECT_EQ(Managers::engineTower->selectedTower.Get(), tower) << "the press selects the tower";
-    for (int i = 1; i <= 2; ++i) Frame([=](InputState& in) { in.TouchMove(0, onTower + Vec2{-20.f * i, 0}); });
-    EXPECT_TRUE(DragObject::isDrag) << "the tap area saw the drag";
-    EXPECT_NEAR(CameraPosition().x, 1.5f, 1e-4f) << "and the map pans";
-    Frame([](InputState& in) { in.TouchUp(0); });
-    EXPECT_FALSE(DragObject::isDrag) << "the map's release lets the tap areas take pointers again";
 }

@@ -177,7 +177,7 @@ TEST_F(LevelFlowTest, TheBackgroundOpensTheOptionsOnlyFromARunningLevel) {
         EngineLevel& l = L();
         if (c.before == 'P') l.ButtonClick_PAUSE();
         if (c.before == 'O') l.ButtonClick_OPTIONS();
-        if (c.before == 'S') Managers::engineShop->isShop = true;
+        if (c.before == 'S') SetShopOpen(true);
         world.SendApplicationPause(true);
         EXPECT_EQ(l.isOptions, c.optionsAfter);
         if (c.before == '-') {
@@ -186,7 +186,7 @@ TEST_F(LevelFlowTest, TheBackgroundOpensTheOptionsOnlyFromARunningLevel) {
         }
         world.SendApplicationPause(false);
         EXPECT_EQ(l.isOptions, c.optionsAfter) << "coming back changes nothing";
-        Managers::engineShop->isShop = false;
+        SetShopOpen(false);
     }
 }
 

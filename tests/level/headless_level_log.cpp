@@ -42,8 +42,12 @@ struct LevelLogTest : LevelSceneTest {
     // What the replay hooks were asked to do: the command, its arguments and the step counter.
     std::vector<std::string> replayed;
 
+    // What the test level's shop, strike and tower managers replay.
+    TestManagerParts replays;
+
     void SetUp() override {
         LevelSceneTest::SetUp();
+        managerParts = &replays;
         dm = StartDataManager();
         dm->UserData.GameLog = true;
     }
@@ -93,7 +97,7 @@ struct LevelLogTest : LevelSceneTest {
         return s;
     }
 
-    // Replay hooks that write down what they are asked, and try to log it as a player's action.
+    // Replays that write down what they are asked, and try to log it as a player's action.
     void RecordReplays() {
         EngineLevel* l = level();
         auto note = [this, l](const std::string& what) {
@@ -101,17 +105,17 @@ struct LevelLogTest : LevelSceneTest {
             l->ToGameLog("replayed", what);
         };
         auto point = [](Vec2 p) { return ToStringInvariant(p.x) + ";" + ToStringInvariant(p.y); };
-        l->ReplayHooks.Build = [=](const std::string& kind, Vec2 p) { note("build " + kind + " " + point(p)); };
-        l->ReplayHooks.TowerCommand = [=](const std::string& command, const std::string& kind, Vec2 p, int slot) {
+        replays.Build = [=](const std::string& kind, Vec2 p) { note("build " + kind + " " + point(p)); };
+        replays.TowerCommand = [=](const std::string& command, const std::string& kind, Vec2 p, int slot) {
             note(command + " " + kind + " " + point(p) + " slot " + std::to_string(slot));
         };
-        l->ReplayHooks.AirStrike = [=](const std::string& kind, const std::vector<Vec2>& points) {
+        replays.AirStrike = [=](const std::string& kind, const std::vector<Vec2>& points) {
             std::string text = "airstrike " + kind;
             for (Vec2 p : points) text += " " + point(p);
             note(text);
         };
-        l->ReplayHooks.BuyWeapons = [=](const std::string& item) { note("buy weapons " + item); };
-        l->ReplayHooks.BuyCoins = [=](const std::string& item) { note("buy coins " + item); };
+        replays.BuyWeapons = [=](const std::string& item) { note("buy weapons " + item); };
+        replays.BuyCoins = [=](const std::string& item) { note("buy coins " + item); };
     }
 
     // A stored save of the test level "Save Level" at a wave, with its play counter.

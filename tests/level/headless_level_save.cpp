@@ -67,27 +67,27 @@ std::vector<std::string> KeysStartingWith(const std::string& prefix) {
     return keys;
 }
 
-// The continue test levels: one road that nothing leaves within a test, and the save hooks a
-// test sets.
+// The continue test levels: one road that nothing leaves within a test, and the managers' save
+// parts a test sets.
 struct LevelSaveTest : LevelSceneTest {
     DataManager* dm = nullptr;
-    LevelSaveHooks hooks;
+    TestManagerParts hooks;
 
     void SetUp() override {
         LevelSceneTest::SetUp();
         dm = StartDataManager();
+        managerParts = &hooks;
     }
     void TearDown() override {
         DateTime::SetNowOverride(std::nullopt);
         LevelSceneTest::TearDown();
     }
 
-    // The test level "Save Level" of ten waves, its engine given `hooks` when it is built.
+    // The test level "Save Level" of ten waves, its shop, strike and tower managers doing `hooks`.
     void LoadSaveLevel() {
         std::string waves;
         for (int w = 1; w <= 10; ++w) waves += Wave(w, Group("Soldier_4", "line1", "ccount=\"0.1\""));
         LoadTestLevel("Save Level", {LongGroundRoad()}, WaveFile(waves), "", [this](DataLevel&, EngineLevel& l) {
-            l.SaveHooks = hooks;
             GameObject* camera = GameObject::Create("Main Camera");
             l.CameraMain = camera->AddComponent<Camera>();
         });

@@ -4,22 +4,15 @@
 #include <vector>
 
 #include "core/EngineDefine.h"
-#include "core/IUnitBase.h"
 #include "engine/EventBus.h"
 #include "tests/level/LevelSceneFixture.h"
 
 namespace {
 
-// A registry entry standing for a tower or a fireball on the map.
-struct RegisteredUnit : IUnitBase {
-    std::string name = "TOWER_MACHINE_GUN 1";
-    const std::string& UniqueName() const override { return name; }
-    void SetUniqueName(const std::string& n) override { name = n; }
-    UNIT_TYPE UnitType() const override { return UNIT_TYPE::TOWER; }
-    UnitStatus status() const override { return UnitStatus::Working; }
-};
-
 struct PauseFootprintTest : LevelSceneTest {
+    // The tower manager's registry holds something (a tower or a fireball) while hasTowers is set.
+    TestManagerParts parts;
+
     std::vector<std::pair<std::string, bool>> heard;
     std::vector<std::pair<std::string, EventBus::ListenerId>> listeners;
 
@@ -36,13 +29,12 @@ struct PauseFootprintTest : LevelSceneTest {
 };
 
 TEST_F(PauseFootprintTest, TheFootprintEventFollowsThePauseOnlyWhileTheRegistryHoldsSomething) {
+    managerParts = &parts;
     StartDataManager();
     LoadTestLevel("Level 01", {LongGroundRoad("Road Ground 1")},
                   WaveFile(Wave(1, Group("Soldier_4", "line1", "ccount=\"0.1\""), "Road Ground 1"), "Road Ground 1"));
     ASSERT_TRUE(StartLevel());
-    EngineTower* towers = Managers::engineTower.Get();
-    ASSERT_NE(towers, nullptr);
-    ASSERT_TRUE(towers->Dictionary_RuntimeTower.empty());
+    ASSERT_NE(Managers::levelTowers.Get(), nullptr);
     Listen(GameEventDefine::LEVEL_BUTTON_CLICK_PAUSE);
     Listen(GameEventDefine::TOWER_BASE_RADIUS);
     using Heard = std::vector<std::pair<std::string, bool>>;
@@ -52,12 +44,11 @@ TEST_F(PauseFootprintTest, TheFootprintEventFollowsThePauseOnlyWhileTheRegistryH
     EXPECT_EQ(heard, (Heard{{"LEVEL_BUTTON_CLICK_PAUSE", true}, {"LEVEL_BUTTON_CLICK_PAUSE", false}}))
         << "no footprint event while nothing is registered";
 
-    RegisteredUnit unit;
-    towers->Dictionary_RuntimeTower.Add(unit.name, &unit);
+    parts.hasTowers = true;
     heard.clear();
     level()->ButtonClick_PAUSE();
     level()->ButtonClick_PAUSE();
-    towers->Dictionary_RuntimeTower.Remove(unit.name);
+    parts.hasTowers = false;
     EXPECT_EQ(heard, (Heard{{"LEVEL_BUTTON_CLICK_PAUSE", true},
                             {"TOWER_BASE_RADIUS", true},
                             {"LEVEL_BUTTON_CLICK_PAUSE", false},

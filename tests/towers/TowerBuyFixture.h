@@ -14,11 +14,11 @@
 #include "level/LevelGrid.h"
 #include "towers/EngineTower.h"
 #include "towers/Tower.h"
-#include "towers/TowerTemplates.h"
+#include "towers/TowerLevelScenes.h"
 
 struct TowerBuyTest : CameraLevelTest {
     void StartLevel01WithTowers() {
-        RegisterTowerKinds();
+        RegisterTowerLevelScenes();
         StartLevel01();
         ASSERT_NE(manager(), nullptr);
         ASSERT_EQ(manager()->status(), ManagerStatus::Started);

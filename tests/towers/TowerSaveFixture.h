@@ -13,7 +13,7 @@
 #include "tests/level/LevelSceneFixture.h"
 #include "towers/Tower.h"
 #include "towers/TowerSaveHooks.h"
-#include "towers/TowerTemplates.h"
+#include "towers/TowerLevelScenes.h"
 
 // A real level scene with the game's towers: the shipped tower table through the data manager,
 // the tower kinds' templates, and ten waves that bring no enemy, so that each wave is over as
@@ -24,8 +24,14 @@ struct TowerSaveTest : LevelSceneTest {
 
     void SetUp() override {
         LevelSceneTest::SetUp();
-        RegisterTowerKinds();
+        RegisterTowerLevelScenes();
         dm = StartDataManager();
+    }
+
+    // The test level's tower manager is the game's own.
+    void AddManagerAboveTheLevel(const std::string& tag) override {
+        if (tag == "EngineTower") CreateTaggedObject("EngineTower")->AddComponent<EngineTower>();
+        else LevelSceneTest::AddManagerAboveTheLevel(tag);
     }
 
     void LoadLevel() {
