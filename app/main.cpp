@@ -15,7 +15,7 @@
 #include "core/DataManager.h"
 #include "core/Managers.h"
 #include "devtools/DebugPathView.h"
-#include "towers/TowerLevelScenes.h"
+#include "strikes/StrikeLevelScenes.h"
 #include "engine/Application.h"
 #include "engine/DateTime.h"
 #include "engine/GameLoop.h"
@@ -57,7 +57,7 @@ void RequestStop(int) {
 }
 
 void RegisterScenes() {
-    RegisterTowerLevelScenes();
+    RegisterStrikeLevelScenes();
     // The level scenes show the debug path in their developer view.
     DebugPathView::AddToLevelScenes();
     RegisterProgramScenes();

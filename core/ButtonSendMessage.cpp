@@ -1,6 +1,6 @@
 #include "core/ButtonSendMessage.h"
 
-#include "core/StrikeBase.h"
+#include "core/IStrikeBase.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 
@@ -12,5 +12,5 @@ void ButtonSendMessage::OnPointerDown(PointerEventData& eventData) {
     (void)eventData;
     Button* button = btn.Get();
     if (!button || !button->IsInteractable()) return;
-    if (StrikeBase* strike = Target.Get()) strike->ButtonClick_Down();
+    if (IStrikeBase* strike = Target.Get()) strike->ButtonClick_Down();
 }

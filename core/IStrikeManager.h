@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/IGameManager.h"
+#include "core/IStrikeBase.h"
 #include "core/StrikeSaveRecord.h"
 #include "engine/Math.h"
 
@@ -11,6 +12,10 @@
 // strike bonus of a killed enemy.
 class IStrikeManager : public IGameManager {
 public:
+    // Makes one strike of a kind and gives it to the player (the one way to: the shop, the free
+    // reload, a pick-up, a restore); an item kind acts at once. Null for a kind the level cannot
+    // make.
+    virtual IStrikeBase* CreateStrike(const std::string& strikeName) = 0;
     // The bonus strikes picked up in this level, kept by the per-wave save.
     virtual int GetWeaponBonusCount() const = 0;
     virtual void SetWeaponBonusCount(int count) = 0;

@@ -7,7 +7,7 @@
 #include "core/CoreTemplates.h"
 #include "core/EngineAudio.h"
 #include "core/EngineShop.h"
-#include "core/EngineStrike.h"
+#include "core/StandInStrikeManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -83,7 +83,7 @@ void BuildLevelScene(const std::string& key) {
 void LevelSceneBuilder::AddGridParts(DataLevel&, const std::string&) {}
 
 void LevelSceneBuilder::AddStrikeManager() {
-    CreateTagged<EngineStrike>("EngineStrike");
+    CreateTagged<StandInStrikeManager>("EngineStrike");
 }
 
 void LevelSceneBuilder::AddTowerManager() {}

@@ -11,6 +11,7 @@
 #include "towers/Howitzer.h"
 #include "towers/RocketLauncher.h"
 #include "towers/ShellSprites.h"
+#include "towers/ShellTemplateParts.h"
 #include "towers/Tornado.h"
 #include "towers/TowerPainter.h"
 #include "towers/TowerSprites.h"
@@ -26,7 +27,6 @@ using Parts = TowerTemplateParts;
 // Drawing order of the shell towers' muzzle smoke (as the other kinds draw theirs) and of the
 // shells above the enemies.
 enum Order : int { Muzzle = 15 };
-enum ShellOrder : int { ShellShadow = 20, ShellBody = 30 };
 
 // The size growth of each stage, as the body sprites are painted.
 constexpr auto StageScale = TowerPainter::StageScale;
@@ -109,84 +109,35 @@ void BuildTornado(GameObject& root) {
 
 // ---- the shells ----
 
-// Body and shadow children, the two sound sources and their clips.
-void BuildShellBase(Weapon& shell, GameObject& root, const std::string& sprite, const char* launch,
-                    const char* explode) {
-    GameObject* model = Parts::Child(root, "Model");
-    auto* body = model->AddComponent<SpriteRenderer>();
-    body->SetSprite(sprite);
-    body->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
-    body->sortingOrder = ShellBody;
-    GameObject* shadowObject = Parts::Child(root, "Shadow");
-    auto* shadow = shadowObject->AddComponent<SpriteRenderer>();
-    shadow->SetSprite(sprite);
-    shadow->color = Parts::Shadow;
-    shadow->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
-    shadow->sortingOrder = ShellShadow;
-    shell.ModelObject = model;
-    shell.ModelObjectShadow = shadowObject;
-    shell.spriteWeapon = body;
-    shell.spriteWeaponShadow = shadow;
-    shell._UnitType = UNIT_TYPE::WEAPON;
-    shell.soundLaunch = {launch};
-    shell.soundExplode = {explode};
-    shell.sndFXFire = Parts::Sound(root, "SoundLaunch");
-    shell.sndFXExplosion = Parts::Sound(root, "SoundExplosion");
-}
-
-// A trail left behind in the world: puffs that grow and fade.
-ParticleSystem* Trail(GameObject& root, const char* name, Vec2 local, const std::string& sprite, float lifetime,
-                      float rate, float size, Color color, bool additive) {
-    ParticleSystem* p = Parts::Effect(root, name, local, sprite, 0);
-    p->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
-    p->main.loop = true;
-    p->main.startLifetime = MinMaxCurve(lifetime);
-    p->main.startSpeed = MinMaxCurve(0.05f, 0.3f);
-    p->main.startSize = MinMaxCurve(size * 0.7f, size);
-    p->main.startRotation = MinMaxCurve(0, 360);
-    p->main.startColor = MinMaxGradient(color);
-    p->main.simulationSpace = ParticleSystem::SimulationSpace::World;
-    p->main.maxParticles = static_cast<int>(lifetime * rate) + 4;
-    p->emission.rateOverTime = MinMaxCurve(rate);
-    p->shape.shapeType = ParticleSystem::ShapeType::Circle;
-    p->shape.radius = 0.05f;
-    p->colorOverLifetime.enabled = true;
-    p->colorOverLifetime.color = MinMaxGradient(Color::White(), Color{1, 1, 1, 0});
-    p->sizeOverLifetime.enabled = true;
-    p->sizeOverLifetime.size = MinMaxCurve(2.2f);
-    if (additive) p->look.blendMode = BlendMode::Additive;
-    return p;
-}
-
 void BuildMissile(GameObject& root) {
     auto* shell = root.AddComponent<WMissile>();
     shell->WeaponType = WEAPON_TYPE::MISSLE;
-    BuildShellBase(*shell, root, ShellSprites::Missile(0), "Sounds/SOUND_LAUNCH_MISSLE", "Sounds/SOUND_EXPLOSION_SMALL");
+    ShellTemplateParts::BuildShellBase(*shell, root, ShellSprites::Missile(0), "Sounds/SOUND_LAUNCH_MISSLE", "Sounds/SOUND_EXPLOSION_SMALL");
     shell->OffsetShadow = 0.4f;
     shell->particleSmoke =
-        Trail(root, "Smoke", {0, -0.45f}, ShellSprites::SmokePuff(), 0.7f, 45, 0.28f, Color{0.85f, 0.85f, 0.82f, 0.7f}, false);
+        ShellTemplateParts::Trail(root, "Smoke", {0, -0.45f}, ShellSprites::SmokePuff(), 0.7f, 45, 0.28f, Color{0.85f, 0.85f, 0.82f, 0.7f}, false);
     shell->particleFlame =
-        Trail(root, "Flame", {0, -0.45f}, ShellSprites::FlamePuff(), 0.08f, 60, 0.22f, Color{1, 0.8f, 0.4f, 1}, true);
+        ShellTemplateParts::Trail(root, "Flame", {0, -0.45f}, ShellSprites::FlamePuff(), 0.08f, 60, 0.22f, Color{1, 0.8f, 0.4f, 1}, true);
 }
 
 void BuildMortal(GameObject& root) {
     auto* shell = root.AddComponent<WMortal>();
     shell->WeaponType = WEAPON_TYPE::MORTAL;
-    BuildShellBase(*shell, root, ShellSprites::MortarShell(), "Sounds/SOUND_LAUNCH_MORTAL", "Sounds/SOUND_EXPLOSION_MEDIUM");
+    ShellTemplateParts::BuildShellBase(*shell, root, ShellSprites::MortarShell(), "Sounds/SOUND_LAUNCH_MORTAL", "Sounds/SOUND_EXPLOSION_MEDIUM");
     // The shell flies high: its shadow falls far from it.
     shell->OffsetShadow = 1.2f;
     shell->particleSmoke =
-        Trail(root, "Smoke", {0, -0.3f}, ShellSprites::SmokePuff(), 0.4f, 18, 0.2f, Color{0.8f, 0.78f, 0.74f, 0.45f}, false);
+        ShellTemplateParts::Trail(root, "Smoke", {0, -0.3f}, ShellSprites::SmokePuff(), 0.4f, 18, 0.2f, Color{0.8f, 0.78f, 0.74f, 0.45f}, false);
 }
 
 void BuildTornadoShell(GameObject& root) {
     auto* shell = root.AddComponent<WTornado>();
     shell->WeaponType = WEAPON_TYPE::TORNADO;
-    BuildShellBase(*shell, root, ShellSprites::TornadoShell(0), "Sounds/SOUND_LAUNCH_TORNADO",
+    ShellTemplateParts::BuildShellBase(*shell, root, ShellSprites::TornadoShell(0), "Sounds/SOUND_LAUNCH_TORNADO",
                    "Sounds/SOUND_EXPLOSION_TORNADO");
     shell->OffsetShadow = 0.8f;
     shell->particleSmoke =
-        Trail(root, "Dust", {}, ShellSprites::SmokePuff(), 0.9f, 30, 0.5f, Color{0.72f, 0.66f, 0.55f, 0.5f}, false);
+        ShellTemplateParts::Trail(root, "Dust", {}, ShellSprites::SmokePuff(), 0.9f, 30, 0.5f, Color{0.72f, 0.66f, 0.55f, 0.5f}, false);
 }
 
 }  // namespace

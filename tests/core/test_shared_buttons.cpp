@@ -12,7 +12,7 @@
 #include "core/ButtonData.h"
 #include "core/ButtonScaleEffect.h"
 #include "core/ButtonSendMessage.h"
-#include "core/StrikeBase.h"
+#include "core/IStrikeBase.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
@@ -207,9 +207,16 @@ TEST_F(ButtonFixture, AButtonWithNothingSetTakesEveryLookWithoutHarm) {
 
 namespace {
 
-class CountingStrike : public StrikeBase {
+class CountingStrike : public IStrikeBase {
 public:
+    const std::string& KindName() const override { return kind; }
+    int ChargeLevel() const override { return 0; }
+    float ChargeTimeLeft() const override { return 0; }
     void ButtonClick_Down() override { ++aimed; }
+    void Launching(Vec2) override {}
+    void Launching(Vec2, Vec2) override {}
+    void UpgradeStrike(float) override {}
+    std::string kind = "STRIKE_TEST";
     int aimed = 0;
 };
 

@@ -13,7 +13,7 @@
 #include "core/DataManager.h"
 #include "core/EngineAudio.h"
 #include "core/EngineShop.h"
-#include "core/EngineStrike.h"
+#include "core/StandInStrikeManager.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
 #include "engine/GameObject.h"
@@ -144,7 +144,7 @@ struct LevelSceneTest : ::testing::Test {
     virtual void AddManagerAboveTheLevel(const std::string& tag) {
         GameObject* o = tag == "EngineTower" && !managerParts ? nullptr : CreateTaggedObject(tag.c_str());
         if (!o) return;
-        if (!managerParts && tag == "EngineStrike") o->AddComponent<EngineStrike>();
+        if (!managerParts && tag == "EngineStrike") o->AddComponent<StandInStrikeManager>();
         else if (!managerParts) o->AddComponent<EngineShop>();
         else if (tag == "EngineStrike") o->AddComponent<TestStrikeManager>()->parts = managerParts;
         else if (tag == "EngineTower") o->AddComponent<TestTowerManager>()->parts = managerParts;

@@ -77,6 +77,7 @@ class TestStrikeManager : public TestManager<IStrikeManager> {
 public:
     void BindToRegistry() override { Managers::engineStrike = this; }
     void Awake() override { Managers::engineStrike = this; }
+    IStrikeBase* CreateStrike(const std::string&) override { return nullptr; }
     int GetWeaponBonusCount() const override { return Parts().GetWeaponBonusCount ? Parts().GetWeaponBonusCount() : 0; }
     void SetWeaponBonusCount(int n) override {
         if (Parts().SetWeaponBonusCount) Parts().SetWeaponBonusCount(n);

@@ -25,6 +25,7 @@
 #include "core/UserDataDocument.h"
 #include "engine/SettingsStore.h"
 #include "support/GameProcess.h"
+#include "support/PlayerProfile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -34,35 +35,12 @@ const std::string kScript = std::string(TD_PLAY_SCRIPTS_DIR) + "/level01-win.jso
 constexpr int kSeed = 7;
 // The level is won (and left) before this frame.
 constexpr long kEndFrame = 15000;
-const std::string kPlayerDocument = "UserData.xml";
 
 int Status(UnitStatus s) {
     return static_cast<int>(s);
 }
 int HellFire(HELLFIRE_STATUS s) {
     return static_cast<int>(s);
-}
-
-// Writes the player document into the profile: the first-start document with the given changes.
-void WritePlayer(const std::filesystem::path& profile, void (*change)(UserDataList&)) {
-    std::ifstream in(std::string(TD_DATA_DIR) + "/firststart/UserData.xml", std::ios::binary);
-    const std::string firstStart{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(firstStart.empty());
-    UserDataList player;
-    UserDataDocument::Apply(DictionaryDocument::Read<std::string, std::string>(firstStart), player);
-    change(player);
-    const std::string text = DictionaryDocument::Write(UserDataDocument::ToEntries(player));
-    SettingsStore store(profile / "settings.db");
-    store.SetString(kPlayerDocument, text);
-    store.SetString(kPlayerDocument + ".hmeta", DataManager::GenerateHashString(text));
-    ASSERT_TRUE(store.Save());
-}
-
-// A profile made by a first short run of the level, with the player document written.
-void MakeProfile(const std::filesystem::path& profile, void (*change)(UserDataList&)) {
-    GameRun first = RunGame("--headless --scene \"Level 01\" --frames 30 --profile \"" + profile.string() + "\"");
-    ASSERT_EQ(first.exitCode, 0) << first.output;
-    WritePlayer(profile, change);
 }
 
 void ChooseMedium(UserDataList& player) {
@@ -344,21 +322,8 @@ TEST(Level01TowersWin, TheActionLogOfThePlayReplaysToTheSameTowersAndMoney) {
         EXPECT_NE(log.find(action), std::string::npos) << log;
     }
 
-    // The replay: a fresh profile with the developer's replay on, the log put where a start of the
-    // level (no saved wave continued: wave 0) looks for it.
-    MakeProfile(dir / "replay", [](UserDataList& player) {
-        player.SelectedDifficulty = "medium";
-        player.GameLog = true;
-        player.GameLogReplay = true;
-        player.GameReplay = true;
-    });
-    {
-        SettingsStore store(dir / "replay" / "settings.db");
-        const std::string key = "Log Level 01 medium Wave 000.txt";
-        store.SetString(key, log);
-        store.SetString(key + ".hmeta", DataManager::GenerateHashString(log));
-        ASSERT_TRUE(store.Save());
-    }
+    // The replay: a fresh profile with the developer's replay on and the log.
+    MakeReplayProfile(dir / "replay", log);
     const auto replayScript = dir / "replay.jsonl";
     {
         std::ofstream out(replayScript);

@@ -7,7 +7,7 @@
 #include "core/DataManager.h"
 #include "core/EngineAudio.h"
 #include "core/EngineShop.h"
-#include "core/EngineStrike.h"
+#include "core/StandInStrikeManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/SettingsStore.h"
@@ -72,7 +72,7 @@ struct RegistryTest : ::testing::Test {
         world.BeginBuild();
         Tagged("DataLevel", GameObject::Create("DataLevel")->AddComponent<DataLevel>());
         Tagged("EngineLevel", GameObject::Create("EngineLevel")->AddComponent<Recording<EngineLevel>>("level"));
-        Tagged("EngineStrike", GameObject::Create("EngineStrike")->AddComponent<Recording<EngineStrike>>("strike"));
+        Tagged("EngineStrike", GameObject::Create("EngineStrike")->AddComponent<Recording<StandInStrikeManager>>("strike"));
         Tagged("EngineTower", GameObject::Create("EngineTower")->AddComponent<Recording<EngineTower>>("tower"));
         Tagged("EngineAudio", GameObject::Create("EngineAudio")->AddComponent<Recording<EngineAudio>>("audio"));
         Tagged("EngineShop", GameObject::Create("EngineShop")->AddComponent<Recording<EngineShop>>("shop"));

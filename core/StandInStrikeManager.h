@@ -3,14 +3,16 @@
 #include "core/RegistryEntry.h"
 #include "engine/Component.h"
 
-// The level's strike manager (its strikes come later): starts at once, offers no strike kind and
-// owns no strike, so a save keeps none and a replayed strike does nothing.
-class EngineStrike : public Component, public IStrikeManager, public RegistryEntry {
+// The strike manager of a level scene built without strikes (the level's own tests): starts at
+// once, offers no strike kind and owns no strike, so a save keeps none and a replayed strike
+// does nothing.
+class StandInStrikeManager : public Component, public IStrikeManager, public RegistryEntry {
 public:
     ManagerStatus status() const override { return status_; }
     void Startup() override;
     void BindToRegistry() override;
 
+    IStrikeBase* CreateStrike(const std::string&) override { return nullptr; }
     int GetWeaponBonusCount() const override { return 0; }
     void SetWeaponBonusCount(int) override {}
     std::vector<StrikeSaveRecord> GetStrikes() const override { return {}; }
