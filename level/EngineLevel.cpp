@@ -60,12 +60,12 @@ void EngineLevel::Startup() {
     GameSpeedStatus = GAME_SPEED_STATUS::GAME_SPEED_NORMAL;
     UpdateGameSpeed();
     DataManager* dm = Managers::dataManager.Get();
-    if (Animator* ac = CanvasAC.Get()) {
+    if (Animator* ac = hud.CanvasAC.Get()) {
         const bool animate = dm && dm->UserData.EnableCanvasAnimate;
         ac->SetEnabled(animate);
         // With canvas animation the panels only slide: the compact options panel, built switched
         // off, must be active to slide in.
-        if (GameObject* compact = Panel_Down_Options.Get(); animate && compact) compact->SetActive(true);
+        if (GameObject* compact = hud.Panel_Down_Options.Get(); animate && compact) compact->SetActive(true);
     }
     CurrentLevelName = SceneManager::ActiveSceneName();
     if (dm) SelectedDifficulty = dm->UserData.SelectedDifficulty;
@@ -123,13 +123,13 @@ void EngineLevel::RefuseLevel(const std::string& message) {
     // The player sees why over the map, and the ways out of a level that is over: the options
     // button opens the panel with its restart and exit, without resume; no wave can be called.
     InitLang();
-    SetLabel(label_Info_Wave, LevelBrokenMessage);
+    SetLabel(hud.label_Info_Wave, LevelBrokenMessage);
     SetButtonWave(false);
     isButtonWaveFlicker = false;
     SetButtonResumeGame(false);
     const DataManager* dm = Managers::dataManager.Get();
-    if (Text* t = label_GameLog.Get()) t->gameObject()->SetActive(dm && dm->UserData.GameLog);
-    if (Text* t = label_GameReplay.Get()) t->gameObject()->SetActive(dm && dm->UserData.GameReplay);
+    if (Text* t = hud.label_GameLog.Get()) t->gameObject()->SetActive(dm && dm->UserData.GameLog);
+    if (Text* t = hud.label_GameReplay.Get()) t->gameObject()->SetActive(dm && dm->UserData.GameReplay);
     FadeInLevel();
 }
 
@@ -140,21 +140,21 @@ Routine EngineLevel::Init() {
 
     int panelNumber = store.GetInt(EngineDefine::PANEL_OPTIONS_TOGGLE, 0);
     if (panelNumber >= 0 && panelNumber < 3) {
-        if (Toggle* t = PanelOptionsToggle[panelNumber].Get()) t->SetIsOn(true);
+        if (Toggle* t = hud.PanelOptionsToggle[panelNumber].Get()) t->SetIsOn(true);
     } else {
         Log::Warning("stored panel layout " + std::to_string(panelNumber) + " is none of 0, 1, 2; layout 0 is used");
-        if (Toggle* t = PanelOptionsToggle[0].Get()) t->SetIsOn(true);
+        if (Toggle* t = hud.PanelOptionsToggle[0].Get()) t->SetIsOn(true);
     }
-    if (Toggle* t = ShowPathToggle.Get()) t->SetIsOn(store.GetInt(EngineDefine::PANEL_SHOW_PATH_TOGGLE, 0) == 1);
+    if (Toggle* t = hud.ShowPathToggle.Get()) t->SetIsOn(store.GetInt(EngineDefine::PANEL_SHOW_PATH_TOGGLE, 0) == 1);
 
     DataManager::NumberOfTower = 0;
     DataManager::NumberOfUnitEnemy = 0;
     DataManager::NumberOfWeapon = 0;
     Application::SetTargetFrameRate(dm.UserData.Enable60FPS ? 60 : 30);
-    if (Slider* s = SliderSpeed.Get()) s->SetValue(static_cast<float>(static_cast<int>(dm.UserData.GameSpeed)));
+    if (Slider* s = hud.SliderSpeed.Get()) s->SetValue(static_cast<float>(static_cast<int>(dm.UserData.GameSpeed)));
     if (dm.UserData.MaxScale) {
-        if (GameObject* l = LineBlackLeft.Get()) l->SetActive(true);
-        if (GameObject* r = LineBlackRight.Get()) r->SetActive(true);
+        if (GameObject* l = hud.LineBlackLeft.Get()) l->SetActive(true);
+        if (GameObject* r = hud.LineBlackRight.Get()) r->SetActive(true);
     }
 
     while (!Managers::IsStartedOrAbsent(Managers::engineStrike)) co_await Wait::Frame();
@@ -326,7 +326,7 @@ Routine EngineLevel::Init() {
 
     StartRoutine(UpdateTimeNow());
     if (dm.UserData.DisplayFPS) StartRoutine(UpdateGameFPS());
-    else if (GameObject* fps = Panel_FPS.Get()) fps->SetActive(false);
+    else if (GameObject* fps = hud.Panel_FPS.Get()) fps->SetActive(false);
 
     FadeInLevel();
     StartEngine();
@@ -334,8 +334,8 @@ Routine EngineLevel::Init() {
     if (dm.UserData.GameLogReplay) LoadGameLogForReplay();
     if (!Dictionary_GameLogGroupList.empty()) StartRoutine(ReplayBetweenFixedSteps());
     if (dm.UserData.GameLog) ToGameLog("started", FormatCurrent("{0:dd.MM.yyyy hh:mm:ss};", DateTime::Now()));
-    if (Text* t = label_GameLog.Get()) t->gameObject()->SetActive(dm.UserData.GameLog);
-    if (Text* t = label_GameReplay.Get()) t->gameObject()->SetActive(dm.UserData.GameReplay);
+    if (Text* t = hud.label_GameLog.Get()) t->gameObject()->SetActive(dm.UserData.GameLog);
+    if (Text* t = hud.label_GameReplay.Get()) t->gameObject()->SetActive(dm.UserData.GameReplay);
     ButtonGameLoadWaveInit();
 
     status_ = ManagerStatus::Started;
@@ -349,23 +349,23 @@ void EngineLevel::InitLang() {
         bool upper;
     };
     const Entry entries[] = {
-        {&label_RestartLevel, "RESTART_GAME", false}, {&label_ResumeGame, "RESUME_GAME", false},
-        {&label_Music, "MUSIC", false},               {&label_Sound, "SOUND", false},
-        {&label_ExitGame, "EXIT_GAME", false},        {&label_LoadGame, "LOAD_GAME", true},
-        {&label_ButtonShop, "LABEL_GET_WEAPON", false}, {&label_ButtonWeapon, "LABEL_WEAPON", false},
-        {&label_Screenshot, "SCREENSHOT", false},     {&label_ShowPath, "LABEL_SHOW_PATH", false},
-        {&label_HideMenu, "LABEL_HIDE_MENU", false},
+        {&hud.label_RestartLevel, "RESTART_GAME", false}, {&hud.label_ResumeGame, "RESUME_GAME", false},
+        {&hud.label_Music, "MUSIC", false},               {&hud.label_Sound, "SOUND", false},
+        {&hud.label_ExitGame, "EXIT_GAME", false},        {&hud.label_LoadGame, "LOAD_GAME", true},
+        {&hud.label_ButtonShop, "LABEL_GET_WEAPON", false}, {&hud.label_ButtonWeapon, "LABEL_WEAPON", false},
+        {&hud.label_Screenshot, "SCREENSHOT", false},     {&hud.label_ShowPath, "LABEL_SHOW_PATH", false},
+        {&hud.label_HideMenu, "LABEL_HIDE_MENU", false},
     };
     for (const Entry& e : entries) {
         std::string text = GetLangText(e.key);
         SetLabel(*e.label, e.upper ? ToUpper(text) : text);
     }
-    SetLabel(label_Info_Air, "");
-    SetLabel(label_Info_Wave, "");
+    SetLabel(hud.label_Info_Air, "");
+    SetLabel(hud.label_Info_Wave, "");
 
     bool shadow = Managers::dataManager && Managers::dataManager->UserData.FontShadow;
-    for (Ref<Text>* label : {&label_RestartLevel, &label_ResumeGame, &label_ExitGame, &label_LoadGame,
-                             &label_ButtonShop, &label_ButtonWeapon, &label_Screenshot})
+    for (Ref<Text>* label : {&hud.label_RestartLevel, &hud.label_ResumeGame, &hud.label_ExitGame, &hud.label_LoadGame,
+                             &hud.label_ButtonShop, &hud.label_ButtonWeapon, &hud.label_Screenshot})
         if (Text* t = label->Get())
             for (Shadow* s : t->gameObject()->GetComponents<Shadow>()) s->SetEnabled(shadow);
 }

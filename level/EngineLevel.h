@@ -14,6 +14,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "level/GameLogBase.h"
+#include "level/LevelHud.h"
 #include "level/LevelSaveDocument.h"
 #include "services/IAnalytics.h"
 
@@ -24,12 +25,6 @@ class PathLevel;
 class Weapon;
 class ExplosionPool;
 class Camera;
-class Text;
-class Button;
-class Slider;
-class Toggle;
-class UiImage;
-class Animator;
 class SoundExplosion;
 class RectTransform;
 class CameraEffectSnake;
@@ -78,7 +73,6 @@ public:
     bool isStartNextWave = false;
     bool isFirstWave = false;
     int countOfRunningWaves = 0;
-    static constexpr int SecondsRemainingToStartWaveDefault = 5;
     int secondsRemainingToStartWave = SecondsRemainingToStartWaveDefault;
     RoutineHandle _StartEngine;
     bool isPause = false;
@@ -92,9 +86,6 @@ public:
     GAME_SPEED_STATUS GameSpeedStatus = GAME_SPEED_STATUS::GAME_SPEED_STOP;
     bool isButtonWaveFlicker = false;
     bool save_isButtonWaveFlicker = false;
-    float ButtonWaveAnimationTime = 0.5f;
-    float ButtonWaveAnimationTimeLeft = 0.5f;
-    float ButtonWaveAnimationFrameIndex = 0;
 
     // ---- counters and time ----
     int LifeUnitEnemyCount = 0;
@@ -111,9 +102,6 @@ public:
     float ElapsedTimeLevel = 0;
     float ElapsedTimeLevelLoaded = 0;
     float LevelStartTime = 0;
-    int OrderSortingLayerSpriteUnitEnemy = 2;
-    int OrderSortingLayerParticleFlame = 2;
-    int OrderSortingLayerParticleSmoke = 2;
 
     // ---- target lists, pools and markers ----
     std::vector<Ref<UnitEnemy>> TargetListGround;
@@ -149,35 +137,18 @@ public:
     std::vector<Ref<GameObject>> PathListAir;
     std::vector<Ref<GameObject>> PathListSea;
     std::vector<std::string> GameLogList;
-    std::vector<int> FPS_AVG;
 
     // ---- scene references (set when the level scene is built; any may be empty) ----
     Ref<Camera> CameraMain;
-    Ref<Animator> CanvasAC;
-    Ref<Slider> SliderSpeed;
-    Ref<Text> label_Time, label_FPS, label_FPS_MIN, label_FPS_MAX, label_FPS_AVG, label_Health, label_Info_Air,
-        label_Info_Wave, label_Money, label_Wave, label_RestartLevel, label_ResumeGame, label_Music, label_Sound,
-        label_Screenshot, label_ExitGame, label_LoadGame, label_ButtonShop, label_ButtonWeapon, label_GameLog,
-        label_GameReplay, label_ShowPath, label_HideMenu, label_UnitEnemyInfo;
-    Ref<Button> Button_Weapon, Button_GetWeapon, Button_Screenshot, Button_LoadGame, Button_ResumeGame, buttonWave,
-        buttonWave2, buttonSpeed, buttonSpeed2, buttonPause, buttonPause2, buttonOptions, buttonOptions2;
-    Ref<GameObject> Panel_Setting, Panel_Strike, Panel_Right, Panel_Down_Towers, Panel_Shop, Panel_Options, Panel_Up,
-        Panel_Down_Options, Panel_Down, Panel_FPS, BlackBG, PanelGameLoadWave, ContentGameLoadWave, LineBlackLeft,
-        LineBlackRight;
-    Ref<Toggle> PanelOptionsToggle[3];
-    Ref<Toggle> ShowPathToggle;
-    Ref<UiImage> ImageBlackBackground;
-    // Template names of the five enemy kinds, the generator and the road markers.
+    // The display's buttons, labels and panels.
+    LevelHud hud;
+
+    // ---- templates and looks ----
+    // Template names of the enemy kinds.
     std::string UnitEnemyGroundTemplate = "UnitEnemyGround";
     std::string UnitEnemyGroundMechVehiclesTemplate = "UnitEnemyGroundMechVehicles";
-    std::string UnitEnemyGroundTrackedVehiclesTemplate = "UnitEnemyGroundTrackedVehicles";
-    std::string UnitEnemyAirTemplate = "UnitEnemyAir";
-    std::string UnitEnemySeaTemplate = "UnitEnemySea";
-    std::string WaveGeneratorTemplate = "WaveGenerator";
-    std::string EnemyGroupTemplate = "EnemyGroup";
     // The wave button's looks: OFF marks the enabled button, ON the disabled one.
     std::string BUTTON_SPRITE_WAVE_OFF = "button_wave_off";
-    std::string BUTTON_SPRITE_WAVE_ON = "button_wave_on";
     std::string BUTTON_SPRITE_PAUSE_ON = "button_pause_on";
     std::string BUTTON_SPRITE_PAUSE_OFF = "button_pause_off";
 
@@ -201,17 +172,9 @@ public:
     // of every wave, then sets the generators up. Throws std::runtime_error, creating nothing,
     // when the text is not a wave file of this level.
     void LoadWaveGenerators(const std::string& xml_text);
-    // The load check of the level's roads: a known road kind, lanes of at least four points and
-    // unique names. False with a message naming the first fault.
-    bool CheckLevelRoads(std::string& error) const;
-    // The wave file's text chosen by the set-up: fetched when the level names a URL and the
-    // answer reads as a wave file, else the level's own.
-    std::string WaveFileText;
     // Set when the level's data cannot be played; the set-up then stops with its message shown.
     bool isLevelBroken = false;
     std::string LevelBrokenMessage;
-    // Real seconds the set-up waits for a fetched wave file at most (the fetch has its own time-out).
-    static constexpr float WaveFileFetchWaitSeconds = 40;
     int GetOrderSortingLayerUnitEnemy() { return OrderSortingLayerSpriteUnitEnemy++; }
     int GetOrderSortingLayerParticleFlame() { return OrderSortingLayerParticleFlame++; }
     int GetOrderSortingLayerParticleSmoke() { return OrderSortingLayerParticleSmoke++; }
@@ -219,23 +182,11 @@ public:
     int GetGamePlayCounter() const { return GamePlayCounter; }
 
     // ---- wave loop and announcements ----
-    // Starts the wave loop (once, from the set-up) and keeps its handle in _StartEngine.
-    void StartEngine();
     // The handler of both wave buttons.
     void ButtonClick_WAVE();
     // A wave generator begins and ends releasing a wave.
     void StartWaveBegin();
     void StartWaveEnd();
-    // Enables (true) or disables both wave buttons.
-    void SetButtonWave(bool isActive);
-    void UpdateUI_Wave();
-    void SetLabelInfo_Wave(const std::string& str);
-    // Shows a text in the air-raid label, cleared after sec seconds of game time when sec is not 0.
-    void SetLabelInfo_Air(const std::string& str, float sec);
-    Routine ClearLabelInfo(Ref<Text> label, float sec);
-    // The frame-rate and clock routines of the display.
-    Routine UpdateGameFPS();
-    Routine UpdateTimeNow();
     // One entry per wave the loop has started: the wave and the fixed step it started in.
     struct WaveStartRecord {
         int wave;
@@ -255,8 +206,6 @@ public:
     // Damage from an enemy that reached its road's end; health reaching 0 loses the level.
     void SubHealth(int HealthDamage);
     void AddScore(int a) { scores += a; }
-    void UpdateUI_Money();
-    void UpdateUI_Health();
 
     // ---- pause, panels, level end, save, log and preview (built out with their own parts) ----
     // The pause toggle: time stops while paused; recomputes the working flag.
@@ -268,11 +217,6 @@ public:
     // Shows or hides the display panels as the chosen layout prescribes.
     void ShowPanels(bool bShow);
     void PanelWeaponHide(bool isHide);
-    void HidePanelSetting();
-    // The fresh level's panel layout and camera defaults.
-    void ApplyFreshLevelLayout();
-    // Puts the main camera at the level's default position and size.
-    void MoveCameraToDefaults();
     // Victory: the end bonuses.
     void LevelEnd();
     // The defeat, run once from SubHealth.
@@ -290,43 +234,24 @@ public:
     void ToGameLog(const std::string& EventName, const std::string& EventStringValue, Vec2 EventVectorValue);
     // Marks the roads of a wave with their path cursor.
     void DrawCursor(PathLevel* road);
-    // Fills the saved-waves panel.
-    void ButtonGameLoadWaveInit();
 
     // ---- enemy creation, target lists, pools and removal ----
     // The level's enemy table: the data manager's copy with the level's coefficients added.
     OrderedMap<std::string, UnitEnemyData> Dictionary_UnitEnemyData;
-    // The level's sprites by name (set with the scene; empty: every enemy sprite the game paints).
-    std::vector<std::string> SpriteGameSceneList;
-    OrderedMap<std::string, std::string> Dictionary_SpriteGameSceneList;
-    // The rows a wreck may release.
-    static constexpr const char* SoldierRowNames[4] = {"Soldier_1", "Soldier_2", "Soldier_3", "Soldier_4"};
 
     // A ready, walking enemy of a row on a road's lane; null (its count undone, logged) when the
     // row cannot be made.
     UnitEnemy* CreateUnitEnemy(Vec2 startPosition, const UnitEnemyData& unitEnemyData, const std::string& pathLevelName,
                                int pathNumber, float DistanceTraveled, int currentEnemyCount, int allEnemyCount,
                                int seedInit);
-    // The first unit of the pool, moved and reactivated, or a new one from the template.
-    UnitEnemy* InstantiateUnitEnemy(const std::string& templateName, Vec2 startPosition,
-                                    std::list<Ref<UnitEnemy>>& pool);
     void AddTarget(UnitEnemy* enemyItem);
     // False only for a unit whose road kind is none of the three.
     bool RemoveTarget(UnitEnemy* enemyItem);
     // Called once per life by the unit: true when killed, false when it reached its road's end.
     void EnemyRemove(UnitEnemy* unitEnemy, bool isDestroyUnitEnemy);
-    // A unit of the named row at the lane, distance and position of another (a wreck's soldier).
-    UnitEnemy* CreateUnitEnemyFromUnitEnemy(const std::string& unitName, UnitEnemy* fromUnitEnemy);
     // Checks, at load, that every enemy row can be made: its values, its sprites and the soldier
     // rows of wrecks. False with a message naming the first fault.
     bool CheckEnemyData(std::string& error);
-    // The template and pool of a row's shape.
-    const std::string& EnemyTemplateFor(const UnitEnemyData& row) const;
-    std::list<Ref<UnitEnemy>>& EnemyPoolFor(const UnitEnemyData& row);
-    // The level sprite of a name, or null when the level has no such sprite.
-    const std::string* FindLevelSprite(const std::string& name);
-    // The analytics event of a boss that was destroyed or got through, with the boss properties.
-    void SendBossEvent(const std::string& eventName);
 
     // ---- explosion dispatch ----
     // Template names of the explosion effects, the craters and the wreck sounds (set with the scene).
@@ -355,7 +280,6 @@ public:
     void ExplodeObject(WEAPON_TYPE weaponType, Vec2 startPoint);
     // The one-off effect template of a strike or special projectile, or empty.
     std::string GetExplosionTemplate(WEAPON_TYPE weaponType, bool isHellFire);
-    std::string GetBlackHoleSpawnTemplate();
     // The explosion pool of a (unit kind, weapon kind) pair, as the effects return to it.
     std::list<Ref<ExplosionPool>>& ExplosionPoolFor(UNIT_TYPE unitType, WEAPON_TYPE weaponType);
 
@@ -371,16 +295,7 @@ public:
     // followed by ".broken"; both are logged and give false with nothing changed. A tower entry
     // that does not read or cannot stand is skipped with a logged error; the rest is restored.
     bool LoadGame(const std::string& LevelName, int waveNumber);
-    // The level as a save would hold it now (date and time of the clock included).
-    LevelSaveDocument MakeSaveDocument() const;
-    // Puts a checked save's values into the level, in the restore order, then its strikes and towers.
-    void RestoreSaveDocument(const LevelSaveDocument& save);
-    // The saved-waves panel: the template of one wave's row (SavedWaveButton) and the rows
-    // ButtonGameLoadWaveInit built, one per wave of the level.
-    std::string ButtonClickGameWaveTemplate = "ButtonClickGameWave";
     std::vector<Ref<ButtonClickParam>> ButtonClickGameLoadWaveList;
-    // Refreshes the saved-waves panel's buttons from the store.
-    void UpdateUIButtonGameLoad();
     // Opens the saved-waves panel when the load button is interactable; closes it.
     void ButtonClick_GameLoad();
     void ButtonClick_GameLoad_Back();
@@ -393,11 +308,6 @@ public:
     // Set when the set-up rebuilt the level from a save: the camera's first fitting then keeps the
     // saved view (only within the map's limits) instead of zooming it.
     bool isGameLoaded = false;
-    // A saved-wave label: the language text of `key`, a blank and the value (the other way round
-    // in a right-to-left language).
-    std::string SavedWaveLabel(const char* key, const std::string& value) const;
-    // The settings-store key of the record of a level's last saved wave.
-    std::string LastWaveSaveGameKey(const std::string& LevelName) const;
     // One entry per save written in this scene: the wave, the fixed step and the frame.
     struct SaveGameRecord {
         int wave;
@@ -405,8 +315,6 @@ public:
         int64_t frame;
     };
     std::vector<SaveGameRecord> SaveGameHistory;
-    // The save's and the log's part of the state dump.
-    void DumpSaveState(nlohmann::json& fields) const;
 
     // ---- action log and replay ----
     // The tower manager, the strike manager and the shop replay their own actions.
@@ -421,14 +329,6 @@ public:
     void ToGameLog(const std::string& EventName, int EventIntValue);
     // Stores the log of the level so far under a wave's key, once: a stored log is never replaced.
     void SaveGameLog(const std::string& sLevelName, int waveNumber);
-    // Replaces GameLogList with the lines of a wave's stored log.
-    void LoadGameLog(const std::string& sLevelName, int waveNumber);
-    // Builds the replay table from GameLogList; a line that is not an entry is logged and skipped.
-    void BuildGameLogGroups();
-    // Carries out the entries stamped with the current GamePlayCounter (the fixed step's replay).
-    void ReplayGameLog();
-    // Carries out one entry as the replay does.
-    void ReplayGameLogEntry(const GameLogBase& entry);
     // The two switch buttons of the developer log (they work only with GameLogReplay on).
     void ButtonClick_GameLog();
     void ButtonClick_GameReplay();
@@ -444,63 +344,40 @@ public:
     // The options panel's background and the back key: closes the saved-waves panel when it is
     // open, else toggles the options while the level neither ended nor was lost.
     void ButtonClick_RESUME_BG();
-    // The application went to the background: opens the options (stopping time) when the level
-    // runs, unpaused, with the options and the shop closed.
-    void AppPause();
     void OnApplicationPause(bool pauseStatus) override;
     // Normal and high speed in turn; applied at once unless paused.
     void ButtonClick_SPEED();
-    void UpdateUI_ButtonSpeed();
     // The speed slider: stores the player's high-speed factor (applied at the next speed change).
     void GameSpeed();
     // The shop panel's hide event: resumes time unless paused.
     void StartGameTime() override;
     void StopGameTime();
     void NormalGameTime();
-    void SetButtonResumeGame(bool isActive);
     // The layout toggles: stores the chosen layout (used at the next panel change).
     void ButtonClick_PanelOptionsToggle();
     // The path-preview toggle: stores it and, while paused after the first wave, shows the paths.
     void ButtonClick_ShowPathToggle();
-    void ButtonClick_Screenshot();
-    void ButtonClick_LanguageOK();
     // Whether time runs: neither paused nor in the options.
     bool isTimeRunning() const { return !isPause && !isOptions; }
     std::string BUTTON_SPRITE_OPTIONS_ON = "button_options_on";
     std::string BUTTON_SPRITE_OPTIONS_OFF = "button_options_off";
     std::string BUTTON_SPRITE_SPEED_ON = "button_speed_on";
     std::string BUTTON_SPRITE_SPEED_OFF = "button_speed_off";
-    // The back key (Escape) released this frame acts as the options panel's background.
-    void UpdateBackKey();
-    // Pause, options, speed and level-end fields of the state dump.
-    void DumpLevelFlow(nlohmann::json& fields) const;
 
     // ---- display panels ----
     // The hide-menu button: shows or hides the panels as the chosen layout prescribes.
     void PanelWeaponShowHide();
-    // Opens the options panel and hides the wave and air-raid announcements.
-    void ShowPanelSetting();
-    // The layout chosen by the layout toggles (the first one on), or -1 when none is on.
-    int PanelLayoutIndex() const;
     // The five panels as one row: lower bar, tower buttons, upper bar, strike panel, compact options.
     struct PanelRow {
         bool down, towers, up, strike, downOptions;
         bool operator==(const PanelRow&) const = default;
     };
-    static PanelRow PanelRowShown();
-    static PanelRow PanelRowHiddenByPlayer(int layout);
-    static PanelRow PanelRowHiddenWhileAiming(int layout, bool canvasAnimate);
     // The row the panels show now (read from the animator's booleans, or from the objects).
     PanelRow CurrentPanelRow() const;
-    // The hide-menu button, and the titles of the options and saved-waves panels.
-    Ref<Button> Button_HideMenu;
-    Ref<Text> label_Options, label_GameLoadWave;
 
     // ---- level end ----
     // The options panel's exit button: leaves the level, counted as a quit.
     void ButtonClick_ExitGame_UI();
-    // The exit of both buttons: saves, then fades to the rate scene or the level map.
-    void LeaveLevel(bool isQuit);
     // Scaled seconds since the set-up plus the time carried over from a continued save.
     float GetElapsedGameTime() const;
     // The end bonuses added to a score: health, then time; never below 1.
@@ -510,8 +387,6 @@ public:
     static const std::vector<int>& KillCountAchievements();
     // The percent reported for "200000_EnemiesDefeated" after a number of kills, or -1 for none.
     static int KillProgressPercent(int kills);
-    // The award of a won run: "3" without health lost, "2" with, "1" while a boss is alive.
-    std::string AwardOfRun() const;
     // What the last level end did to the record, for the display and the state dump.
     struct LevelEndRecord {
         bool done = false;
@@ -524,12 +399,172 @@ public:
     LevelEndRecord levelEndRecord;
 
     // ---- level-end statistics ----
+    // Whole minutes of a number of seconds, halves to the even neighbour.
+    static int PlayingMinutes(double seconds);
+
+    // ---- camera ----
+    // The display canvas's root rectangle: the road-start arrows keep to a third of its size.
+    Ref<RectTransform> CanvasRect;
+    // The explosion-driven camera effect (may be empty): every projectile's end counts into it.
+    Ref<CameraEffectSnake> cameraEffectSnake;
+    Ref<GameObject> TransformCursorPathParent;
+
+    // Places the road markers along every lane of every road, then hides them once play runs
+    // (at once for a level continued from a saved wave). Started once by the set-up.
+    Routine InitDrawPathUnitEnemy();
+    // Shows or hides every road marker.
+    void ShowPathUnitEnemy(bool isShow);
+    // Destroys every road marker for good.
+    void ClearPathUnitEnemy();
+    // Whether an object of vl lies closer than deltaPos to targetPoint.
+    static bool isFoundCollisionPath(const std::vector<Ref<GameObject>>& vl, Vec2 targetPoint, float deltaPos);
+
+protected:
+    ManagerStatus status_ = ManagerStatus::Shutdown;
+
+private:
+    // ---- wave and game state ----
+    static constexpr int SecondsRemainingToStartWaveDefault = 5;
+    float ButtonWaveAnimationTime = 0.5f;
+    float ButtonWaveAnimationTimeLeft = 0.5f;
+    float ButtonWaveAnimationFrameIndex = 0;
+
+    // ---- counters and time ----
+    int OrderSortingLayerSpriteUnitEnemy = 2;
+    int OrderSortingLayerParticleFlame = 2;
+    int OrderSortingLayerParticleSmoke = 2;
+
+    // ---- frame-rate samples ----
+    std::vector<int> FPS_AVG;
+
+    // ---- template and sprite names ----
+    std::string UnitEnemyGroundTrackedVehiclesTemplate = "UnitEnemyGroundTrackedVehicles";
+    std::string UnitEnemyAirTemplate = "UnitEnemyAir";
+    std::string UnitEnemySeaTemplate = "UnitEnemySea";
+    std::string WaveGeneratorTemplate = "WaveGenerator";
+    std::string EnemyGroupTemplate = "EnemyGroup";
+    std::string BUTTON_SPRITE_WAVE_ON = "button_wave_on";
+
+    // ---- set-up ----
+    // The load check of the level's roads: a known road kind, lanes of at least four points and
+    // unique names. False with a message naming the first fault.
+    bool CheckLevelRoads(std::string& error) const;
+    // The wave file's text chosen by the set-up: fetched when the level names a URL and the
+    // answer reads as a wave file, else the level's own.
+    std::string WaveFileText;
+    // Real seconds the set-up waits for a fetched wave file at most (the fetch has its own time-out).
+    static constexpr float WaveFileFetchWaitSeconds = 40;
+
+    // ---- wave loop and announcements ----
+    // Starts the wave loop (once, from the set-up) and keeps its handle in _StartEngine.
+    void StartEngine();
+    // Enables (true) or disables both wave buttons.
+    void SetButtonWave(bool isActive);
+    void UpdateUI_Wave();
+    void SetLabelInfo_Wave(const std::string& str);
+    // Shows a text in the air-raid label, cleared after sec seconds of game time when sec is not 0.
+    void SetLabelInfo_Air(const std::string& str, float sec);
+    Routine ClearLabelInfo(Ref<Text> label, float sec);
+    // The frame-rate and clock routines of the display.
+    Routine UpdateGameFPS();
+    Routine UpdateTimeNow();
+
+    // ---- money, health and score ----
+    void UpdateUI_Money();
+    void UpdateUI_Health();
+
+    // ---- pause, panels, level end, save, log and preview (built out with their own parts) ----
+    void HidePanelSetting();
+    // The fresh level's panel layout and camera defaults.
+    void ApplyFreshLevelLayout();
+    // Puts the main camera at the level's default position and size.
+    void MoveCameraToDefaults();
+    // Fills the saved-waves panel.
+    void ButtonGameLoadWaveInit();
+
+    // ---- enemy creation, target lists, pools and removal ----
+    // The level's sprites by name (set with the scene; empty: every enemy sprite the game paints).
+    std::vector<std::string> SpriteGameSceneList;
+    OrderedMap<std::string, std::string> Dictionary_SpriteGameSceneList;
+    // The rows a wreck may release.
+    static constexpr const char* SoldierRowNames[4] = {"Soldier_1", "Soldier_2", "Soldier_3", "Soldier_4"};
+    // The first unit of the pool, moved and reactivated, or a new one from the template.
+    UnitEnemy* InstantiateUnitEnemy(const std::string& templateName, Vec2 startPosition,
+                                    std::list<Ref<UnitEnemy>>& pool);
+    // A unit of the named row at the lane, distance and position of another (a wreck's soldier).
+    UnitEnemy* CreateUnitEnemyFromUnitEnemy(const std::string& unitName, UnitEnemy* fromUnitEnemy);
+    // The template and pool of a row's shape.
+    const std::string& EnemyTemplateFor(const UnitEnemyData& row) const;
+    std::list<Ref<UnitEnemy>>& EnemyPoolFor(const UnitEnemyData& row);
+    // The level sprite of a name, or null when the level has no such sprite.
+    const std::string* FindLevelSprite(const std::string& name);
+    // The analytics event of a boss that was destroyed or got through, with the boss properties.
+    void SendBossEvent(const std::string& eventName);
+
+    // ---- explosion dispatch ----
+    std::string GetBlackHoleSpawnTemplate();
+
+    // ---- per-wave save and continue ----
+    // The level as a save would hold it now (date and time of the clock included).
+    LevelSaveDocument MakeSaveDocument() const;
+    // Puts a checked save's values into the level, in the restore order, then its strikes and towers.
+    void RestoreSaveDocument(const LevelSaveDocument& save);
+    // The saved-waves panel: the template of one wave's row (SavedWaveButton) and the rows
+    // ButtonGameLoadWaveInit built, one per wave of the level.
+    std::string ButtonClickGameWaveTemplate = "ButtonClickGameWave";
+    // Refreshes the saved-waves panel's buttons from the store.
+    void UpdateUIButtonGameLoad();
+    // A saved-wave label: the language text of `key`, a blank and the value (the other way round
+    // in a right-to-left language).
+    std::string SavedWaveLabel(const char* key, const std::string& value) const;
+    // The settings-store key of the record of a level's last saved wave.
+    std::string LastWaveSaveGameKey(const std::string& LevelName) const;
+    // The save's and the log's part of the state dump.
+    void DumpSaveState(nlohmann::json& fields) const;
+
+    // ---- action log and replay ----
+    // Replaces GameLogList with the lines of a wave's stored log.
+    void LoadGameLog(const std::string& sLevelName, int waveNumber);
+    // Builds the replay table from GameLogList; a line that is not an entry is logged and skipped.
+    void BuildGameLogGroups();
+    // Carries out the entries stamped with the current GamePlayCounter (the fixed step's replay).
+    void ReplayGameLog();
+    // Carries out one entry as the replay does.
+    void ReplayGameLogEntry(const GameLogBase& entry);
+
+    // ---- pause, options and game speed ----
+    // The application went to the background: opens the options (stopping time) when the level
+    // runs, unpaused, with the options and the shop closed.
+    void AppPause();
+    void UpdateUI_ButtonSpeed();
+    void SetButtonResumeGame(bool isActive);
+    void ButtonClick_Screenshot();
+    void ButtonClick_LanguageOK();
+    // The back key (Escape) released this frame acts as the options panel's background.
+    void UpdateBackKey();
+    // Pause, options, speed and level-end fields of the state dump.
+    void DumpLevelFlow(nlohmann::json& fields) const;
+
+    // ---- display panels ----
+    // Opens the options panel and hides the wave and air-raid announcements.
+    void ShowPanelSetting();
+    // The layout chosen by the layout toggles (the first one on), or -1 when none is on.
+    int PanelLayoutIndex() const;
+    static PanelRow PanelRowShown();
+    static PanelRow PanelRowHiddenByPlayer(int layout);
+    static PanelRow PanelRowHiddenWhileAiming(int layout, bool canvasAnimate);
+
+    // ---- level end ----
+    // The exit of both buttons: saves, then fades to the rate scene or the level map.
+    void LeaveLevel(bool isQuit);
+    // The award of a won run: "3" without health lost, "2" with, "1" while a boss is alive.
+    std::string AwardOfRun() const;
+
+    // ---- level-end statistics ----
     // The settings-store counter raised by one and written back; its new value.
     static int RaiseCounter(const std::string& key);
     // Adds the scene clock in whole minutes (halves to even) to the playing-time counter; its new value.
     static int AddPlayingTime();
-    // Whole minutes of a number of seconds, halves to the even neighbour.
-    static int PlayingMinutes(double seconds);
     // The properties of a level-end event, in their order.
     AnalyticsProperties LevelEventProperties(int attempts, bool withGamePlayTime) const;
     // The victory's user properties, built while the level end runs.
@@ -551,38 +586,18 @@ public:
     void QuitStatistics();
 
     // ---- camera ----
-    // The display canvas's root rectangle: the road-start arrows keep to a third of its size.
-    Ref<RectTransform> CanvasRect;
-    // The explosion-driven camera effect (may be empty): every projectile's end counts into it.
-    Ref<CameraEffectSnake> cameraEffectSnake;
     // The road marker templates per road kind, the road-start arrow's template and the arrows' parent.
     std::string SpritePathGroundTemplate = "SpritePathGround";
     std::string SpritePathAirTemplate = "SpritePathAir";
     std::string SpritePathSeaTemplate = "SpritePathSea";
     std::string DrawCursorPathTemplate = "DrawCursorPath";
-    Ref<GameObject> TransformCursorPathParent;
     // The markers of a road: one sample per 5 units of its first lane on every lane, none placed
     // within 2 units (3 on sea roads) of a marker of the same road kind.
     static constexpr float PathMarkerSpacing = 5;
     static constexpr float PathMarkerGap = 2;
     static constexpr float PathMarkerGapSea = 3;
-
-    // Places the road markers along every lane of every road, then hides them once play runs
-    // (at once for a level continued from a saved wave). Started once by the set-up.
-    Routine InitDrawPathUnitEnemy();
-    // Shows or hides every road marker.
-    void ShowPathUnitEnemy(bool isShow);
-    // Destroys every road marker for good.
-    void ClearPathUnitEnemy();
-    // Whether an object of vl lies closer than deltaPos to targetPoint.
-    static bool isFoundCollisionPath(const std::vector<Ref<GameObject>>& vl, Vec2 targetPoint, float deltaPos);
     // The markers of one road, as the routine places them.
     void PlacePathMarkers(const PathLevel& road);
-
-protected:
-    ManagerStatus status_ = ManagerStatus::Shutdown;
-
-private:
     Routine WaveLoop();
     // The tower manager's part of the set-up and of a money change: its placement grid and buy
     // buttons.

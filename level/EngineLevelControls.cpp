@@ -71,7 +71,7 @@ float EngineLevel::PlayVictoryMusic() {
 }
 
 void EngineLevel::FadeInLevel() {
-    UiImage* image = ImageBlackBackground.Get();
+    UiImage* image = hud.ImageBlackBackground.Get();
     if (!image) return;
     auto* fade = image->GetComponent<UiImageFade>();
     if (!fade) fade = image->gameObject()->AddComponent<UiImageFade>();

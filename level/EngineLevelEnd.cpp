@@ -76,7 +76,7 @@ std::string LeaderboardId(const DataManager& dm, const std::string& name) {
 // Fades the scene to black and loads the named scene, on the level engine.
 void FadeToScene(EngineLevel& level, const std::string& scene) {
     IFadeImage* fade = nullptr;
-    if (UiImage* image = level.ImageBlackBackground.Get()) {
+    if (UiImage* image = level.hud.ImageBlackBackground.Get()) {
         fade = image->GetComponent<UiImageFade>();
         if (!fade) fade = image->gameObject()->AddComponent<UiImageFade>();
         image->gameObject()->SetActive(true);
@@ -234,7 +234,7 @@ void EngineLevel::LevelEnd() {
         found = levelKey == CurrentLevelName;
     }
 
-    SetLabel(label_Info_Wave, FormatCurrent("{0} {1:### ### ### ###}", GetLangText("HIGH_SCORE"), scores));
+    SetLabel(hud.label_Info_Wave, FormatCurrent("{0} {1:### ### ### ###}", GetLangText("HIGH_SCORE"), scores));
     dm->SaveUserData(true);
     dm->SaveUserDataLevels(true);
     FinishVictoryStatistics();
@@ -251,8 +251,8 @@ void EngineLevel::GameOver() {
     SetButtonWave(false);
     isButtonWaveFlicker = false;
     save_isButtonWaveFlicker = false;
-    if (Button* load = Button_LoadGame.Get(); load && load->interactable()) SetActive(PanelGameLoadWave, true);
-    if (Button* resume = Button_ResumeGame.Get()) {
+    if (Button* load = hud.Button_LoadGame.Get(); load && load->interactable()) SetActive(hud.PanelGameLoadWave, true);
+    if (Button* resume = hud.Button_ResumeGame.Get()) {
         resume->SetInteractable(false);
         resume->gameObject()->SetActive(false);
     }

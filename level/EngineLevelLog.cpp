@@ -104,7 +104,7 @@ void EngineLevel::ToGameLog(const std::string& EventName, int EventIntValue) {
 
 void EngineLevel::SaveGameLog(const std::string& sLevelName, int waveNumber) {
     DataManager* dm = Managers::dataManager.Get();
-    if (!dm || !dm->UserData.GameLog || !IsShown(label_GameLog)) return;
+    if (!dm || !dm->UserData.GameLog || !IsShown(hud.label_GameLog)) return;
     std::string text;
     for (const std::string& line : GameLogList)
         if (!line.empty()) text += line + "\r\n";
@@ -222,14 +222,14 @@ void EngineLevel::ButtonClick_GameLog() {
     DataManager* dm = Managers::dataManager.Get();
     if (!dm || !dm->UserData.GameLogReplay) return;
     dm->UserData.GameLog = !dm->UserData.GameLog;
-    Show(label_GameLog, dm->UserData.GameLog);
+    Show(hud.label_GameLog, dm->UserData.GameLog);
 }
 
 void EngineLevel::ButtonClick_GameReplay() {
     DataManager* dm = Managers::dataManager.Get();
     if (!dm || !dm->UserData.GameLogReplay) return;
     dm->UserData.GameReplay = !dm->UserData.GameReplay;
-    Show(label_GameReplay, dm->UserData.GameReplay);
+    Show(hud.label_GameReplay, dm->UserData.GameReplay);
 }
 
 namespace {

@@ -37,7 +37,7 @@ void EngineLevel::SubHealth(int HealthDamage) {
 
 void EngineLevel::UpdateUI_Money() {
     if (money_ < 0) return;
-    SetLabel(label_Money, GetLangText("MONEY") + std::to_string(money_));
+    SetLabel(hud.label_Money, GetLangText("MONEY") + std::to_string(money_));
 }
 
 void EngineLevel::UpdateUI_Health() {
@@ -45,5 +45,5 @@ void EngineLevel::UpdateUI_Health() {
     int shown = std::max(health_, 0);
     std::string health = std::to_string(shown);
     bool rightToLeft = Managers::dataManager && Managers::dataManager->isConvertLanguageText;
-    SetLabel(label_Health, rightToLeft ? health + " " + GetLangText("HEALTH") : GetLangText("HEALTH") + " " + health);
+    SetLabel(hud.label_Health, rightToLeft ? health + " " + GetLangText("HEALTH") : GetLangText("HEALTH") + " " + health);
 }

@@ -21,19 +21,19 @@ constexpr const char* kPanelFlags[5] = {"isPanelDown", "isPanelTower", "isPanelU
 
 bool CanvasAnimates(const EngineLevel& level) {
     DataManager* dm = Managers::dataManager.Get();
-    return dm && dm->UserData.EnableCanvasAnimate && level.CanvasAC;
+    return dm && dm->UserData.EnableCanvasAnimate && level.hud.CanvasAC;
 }
 
 void ApplyRow(EngineLevel& level, const EngineLevel::PanelRow& row) {
     const bool values[5] = {row.down, row.towers, row.up, row.strike, row.downOptions};
     if (CanvasAnimates(level)) {
-        Animator& ac = *level.CanvasAC;
+        Animator& ac = *level.hud.CanvasAC;
         for (int i = 0; i < 5; ++i)
             if (ac.HasParameter(kPanelFlags[i])) ac.SetBool(kPanelFlags[i], values[i]);
         return;
     }
-    const Ref<GameObject>* panels[5] = {&level.Panel_Down, &level.Panel_Down_Towers, &level.Panel_Up,
-                                        &level.Panel_Strike, &level.Panel_Down_Options};
+    const Ref<GameObject>* panels[5] = {&level.hud.Panel_Down, &level.hud.Panel_Down_Towers, &level.hud.Panel_Up,
+                                        &level.hud.Panel_Strike, &level.hud.Panel_Down_Options};
     for (int i = 0; i < 5; ++i) SetActive(*panels[i], values[i]);
 }
 
@@ -62,7 +62,7 @@ EngineLevel::PanelRow EngineLevel::PanelRowHiddenWhileAiming(int layout, bool ca
 int EngineLevel::PanelLayoutIndex() const {
     bool anyToggle = false;
     for (int i = 0; i < 3; ++i)
-        if (Toggle* t = PanelOptionsToggle[i].Get()) {
+        if (Toggle* t = hud.PanelOptionsToggle[i].Get()) {
             anyToggle = true;
             if (t->isOn()) return i;
         }
@@ -94,26 +94,26 @@ void EngineLevel::PanelWeaponHide(bool isHide) {
 }
 
 void EngineLevel::ShowPanelSetting() {
-    SetActive(Panel_Setting, true);
-    if (Text* t = label_Options.Get()) t->text = GetLangText("LABEL_OPTIONS");
-    if (Text* t = label_GameLoadWave.Get()) t->text = GetLangText("LOAD_GAME");
-    if (Text* t = label_Info_Air.Get()) t->gameObject()->SetActive(false);
-    if (Text* t = label_Info_Wave.Get()) t->gameObject()->SetActive(false);
+    SetActive(hud.Panel_Setting, true);
+    if (Text* t = hud.label_Options.Get()) t->text = GetLangText("LABEL_OPTIONS");
+    if (Text* t = hud.label_GameLoadWave.Get()) t->text = GetLangText("LOAD_GAME");
+    if (Text* t = hud.label_Info_Air.Get()) t->gameObject()->SetActive(false);
+    if (Text* t = hud.label_Info_Wave.Get()) t->gameObject()->SetActive(false);
 }
 
 void EngineLevel::HidePanelSetting() {
-    SetActive(Panel_Setting, false);
-    if (Text* t = label_Info_Air.Get()) t->gameObject()->SetActive(true);
-    if (Text* t = label_Info_Wave.Get()) t->gameObject()->SetActive(true);
+    SetActive(hud.Panel_Setting, false);
+    if (Text* t = hud.label_Info_Air.Get()) t->gameObject()->SetActive(true);
+    if (Text* t = hud.label_Info_Wave.Get()) t->gameObject()->SetActive(true);
 }
 
 EngineLevel::PanelRow EngineLevel::CurrentPanelRow() const {
     if (CanvasAnimates(*this)) {
-        const Animator& ac = *CanvasAC;
+        const Animator& ac = *hud.CanvasAC;
         bool v[5];
         for (int i = 0; i < 5; ++i) v[i] = ac.HasParameter(kPanelFlags[i]) && ac.GetBool(kPanelFlags[i]);
         return {v[0], v[1], v[2], v[3], v[4]};
     }
-    return {IsActive(Panel_Down), IsActive(Panel_Down_Towers), IsActive(Panel_Up), IsActive(Panel_Strike),
-            IsActive(Panel_Down_Options)};
+    return {IsActive(hud.Panel_Down), IsActive(hud.Panel_Down_Towers), IsActive(hud.Panel_Up), IsActive(hud.Panel_Strike),
+            IsActive(hud.Panel_Down_Options)};
 }

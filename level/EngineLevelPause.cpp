@@ -63,10 +63,10 @@ void EngineLevel::UpdateGameSpeed() {
 
 void EngineLevel::ButtonClick_PAUSE() {
     DataManager* dm = Managers::dataManager.Get();
-    if (dm && dm->UserData.DisplayFPS && label_FPS && label_FPS_MIN && label_FPS_MAX && label_FPS_AVG) {
+    if (dm && dm->UserData.DisplayFPS && hud.label_FPS && hud.label_FPS_MIN && hud.label_FPS_MAX && hud.label_FPS_AVG) {
         FPS_AVG.clear();
         dm->FPS = dm->FPS_MIN = dm->FPS_MAX = 0;
-        for (const Ref<Text>* label : {&label_FPS, &label_FPS_MIN, &label_FPS_MAX, &label_FPS_AVG}) SetLabel(*label, "");
+        for (const Ref<Text>* label : {&hud.label_FPS, &hud.label_FPS_MIN, &hud.label_FPS_MAX, &hud.label_FPS_AVG}) SetLabel(*label, "");
     }
 
     bool wasRunning = isTimeRunning();
@@ -74,8 +74,8 @@ void EngineLevel::ButtonClick_PAUSE() {
     BroadcastHeard(GameEventDefine::LEVEL_BUTTON_CLICK_PAUSE, isPause);
 
     const std::string& sprite = isPause ? BUTTON_SPRITE_PAUSE_ON : BUTTON_SPRITE_PAUSE_OFF;
-    SetButtonSprite(buttonPause, sprite);
-    SetButtonSprite(buttonPause2, sprite);
+    SetButtonSprite(hud.buttonPause, sprite);
+    SetButtonSprite(hud.buttonPause2, sprite);
     // Time runs again only when the options panel is closed as well: a resume behind the open
     // panel would let the level play on unseen.
     if (isPause) StopTime(*this, wasRunning);
@@ -89,7 +89,7 @@ void EngineLevel::ButtonClick_PAUSE() {
 
     IShopManager* shop = Managers::engineShop.Get();
     if (!(shop && shop->IsShopOpen() && isPause)) {
-        if (!isFirstWave && ShowPathToggle && ShowPathToggle->isOn()) ShowPathUnitEnemy(isPause);
+        if (!isFirstWave && hud.ShowPathToggle && hud.ShowPathToggle->isOn()) ShowPathUnitEnemy(isPause);
         if (isTimeRunning()) UpdateGameSpeed();
     }
     Managers::isGameWork();
@@ -100,13 +100,13 @@ void EngineLevel::ButtonClick_OPTIONS() {
     isOptions = !isOptions;
     BroadcastHeard(GameEventDefine::LEVEL_BUTTON_CLICK_SETTING, isOptions);
     if (isOptions) {
-        SetButtonSprite(buttonOptions, BUTTON_SPRITE_OPTIONS_ON);
-        SetButtonSprite(buttonOptions2, BUTTON_SPRITE_OPTIONS_ON);
+        SetButtonSprite(hud.buttonOptions, BUTTON_SPRITE_OPTIONS_ON);
+        SetButtonSprite(hud.buttonOptions2, BUTTON_SPRITE_OPTIONS_ON);
         ShowPanelSetting();
         StopTime(*this, wasRunning);
     } else {
-        SetButtonSprite(buttonOptions, BUTTON_SPRITE_OPTIONS_OFF);
-        SetButtonSprite(buttonOptions2, BUTTON_SPRITE_OPTIONS_OFF);
+        SetButtonSprite(hud.buttonOptions, BUTTON_SPRITE_OPTIONS_OFF);
+        SetButtonSprite(hud.buttonOptions2, BUTTON_SPRITE_OPTIONS_OFF);
         HidePanelSetting();
         if (isTimeRunning()) ResumeTime(*this);
     }
@@ -120,8 +120,8 @@ void EngineLevel::ButtonClick_RESUME() {
 }
 
 void EngineLevel::ButtonClick_RESUME_BG() {
-    if (IsActive(PanelGameLoadWave)) {
-        SetActive(PanelGameLoadWave, false);
+    if (IsActive(hud.PanelGameLoadWave)) {
+        SetActive(hud.PanelGameLoadWave, false);
         return;
     }
     if (!isLevelEnd && !isGameOver) ButtonClick_OPTIONS();
@@ -154,13 +154,13 @@ void EngineLevel::UpdateUI_ButtonSpeed() {
     if (GameSpeedStatus == GAME_SPEED_STATUS::GAME_SPEED_HIGH) sprite = &BUTTON_SPRITE_SPEED_ON;
     else if (GameSpeedStatus == GAME_SPEED_STATUS::GAME_SPEED_NORMAL) sprite = &BUTTON_SPRITE_SPEED_OFF;
     if (!sprite) return;
-    SetButtonSprite(buttonSpeed, *sprite);
-    SetButtonSprite(buttonSpeed2, *sprite);
+    SetButtonSprite(hud.buttonSpeed, *sprite);
+    SetButtonSprite(hud.buttonSpeed2, *sprite);
 }
 
 void EngineLevel::GameSpeed() {
     DataManager* dm = Managers::dataManager.Get();
-    Slider* slider = SliderSpeed.Get();
+    Slider* slider = hud.SliderSpeed.Get();
     if (!dm || !slider) return;
     float value = slider->value();
     if (!std::isfinite(value) || value <= 1) {
@@ -185,7 +185,7 @@ void EngineLevel::NormalGameTime() {
 }
 
 void EngineLevel::SetButtonResumeGame(bool isActive) {
-    if (Button* b = Button_ResumeGame.Get()) {
+    if (Button* b = hud.Button_ResumeGame.Get()) {
         b->SetInteractable(isActive);
         b->gameObject()->SetActive(isActive);
     }
@@ -193,7 +193,7 @@ void EngineLevel::SetButtonResumeGame(bool isActive) {
 
 void EngineLevel::ButtonClick_PanelOptionsToggle() {
     for (int i = 0; i < 3; ++i)
-        if (Toggle* t = PanelOptionsToggle[i].Get(); t && t->isOn()) {
+        if (Toggle* t = hud.PanelOptionsToggle[i].Get(); t && t->isOn()) {
             SettingsStore::Current().SetInt(EngineDefine::PANEL_OPTIONS_TOGGLE, i);
             SettingsStore::Current().Save();
             return;
@@ -201,7 +201,7 @@ void EngineLevel::ButtonClick_PanelOptionsToggle() {
 }
 
 void EngineLevel::ButtonClick_ShowPathToggle() {
-    Toggle* toggle = ShowPathToggle.Get();
+    Toggle* toggle = hud.ShowPathToggle.Get();
     if (!toggle) return;
     SettingsStore::Current().SetInt(EngineDefine::PANEL_SHOW_PATH_TOGGLE, toggle->isOn() ? 1 : 0);
     if (!isFirstWave && isPause) ShowPathUnitEnemy(toggle->isOn());
@@ -229,7 +229,7 @@ void EngineLevel::DumpLevelFlow(nlohmann::json& fields) const {
                         {"strike", row.strike},
                         {"downOptions", row.downOptions}};
     fields["panelLayout"] = PanelLayoutIndex();
-    fields["optionsPanelOpen"] = Panel_Setting && Panel_Setting->activeSelf();
+    fields["optionsPanelOpen"] = hud.Panel_Setting && hud.Panel_Setting->activeSelf();
     fields["GamePlayTime"] = GamePlayTime;
     if (levelEndRecord.done) {
         fields["levelEnd"] = {{"recorded", levelEndRecord.recorded},

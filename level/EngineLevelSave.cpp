@@ -261,7 +261,7 @@ void EngineLevel::ButtonGameLoadWaveInit() {
     for (int w = 1; w <= waves; ++w) {
         GameObject* item = Templates::Instantiate(ButtonClickGameWaveTemplate, {0, 0}, 0);
         if (!item) continue;
-        if (GameObject* content = ContentGameLoadWave.Get()) item->transform().SetParent(&content->transform(), false);
+        if (GameObject* content = hud.ContentGameLoadWave.Get()) item->transform().SetParent(&content->transform(), false);
         item->transform().SetLocalScale({1, 1});
         ButtonClickParam* button = item->GetComponent<ButtonClickParam>();
         if (!button) continue;
@@ -316,13 +316,13 @@ void EngineLevel::UpdateUIButtonGameLoad() {
 }
 
 void EngineLevel::ButtonClick_GameLoad() {
-    Button* load = Button_LoadGame.Get();
+    Button* load = hud.Button_LoadGame.Get();
     if (!load || !load->interactable()) return;
-    if (GameObject* panel = PanelGameLoadWave.Get(); panel && !panel->activeSelf()) panel->SetActive(true);
+    if (GameObject* panel = hud.PanelGameLoadWave.Get(); panel && !panel->activeSelf()) panel->SetActive(true);
 }
 
 void EngineLevel::ButtonClick_GameLoad_Back() {
-    if (GameObject* panel = PanelGameLoadWave.Get(); panel && panel->activeSelf()) panel->SetActive(false);
+    if (GameObject* panel = hud.PanelGameLoadWave.Get(); panel && panel->activeSelf()) panel->SetActive(false);
 }
 
 void EngineLevel::ButtonClick_GameLoadWave(int waveNumber) {
@@ -334,7 +334,7 @@ void EngineLevel::ButtonClick_GameLoadWave(int waveNumber) {
     SettingsStore::Current().Save();
     dm->SaveUserData(false);
     IFadeImage* fade = nullptr;
-    if (UiImage* image = ImageBlackBackground.Get()) {
+    if (UiImage* image = hud.ImageBlackBackground.Get()) {
         fade = image->GetComponent<UiImageFade>();
         if (!fade) fade = image->gameObject()->AddComponent<UiImageFade>();
     }

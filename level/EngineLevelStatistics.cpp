@@ -146,7 +146,7 @@ void EngineLevel::FinishVictoryStatistics() {
         const LevelData* next = dm->Dictionary_LevelData.Find(levelEndRecord.nextLevel);
         entry["nextLevel"] = {{"name", levelEndRecord.nextLevel}, {"Status", next ? next->Status.value_or("") : ""}};
     }
-    entry["highScore"] = label_Info_Wave ? label_Info_Wave->text : "";
+    entry["highScore"] = hud.label_Info_Wave ? hud.label_Info_Wave->text : "";
 
     int n = LevelNumber(dm->UserData.CurrentLevelName);
     int attempts = RaiseCounter("GameVictory Level " + std::to_string(n));

@@ -50,7 +50,7 @@ void EngineLevel::StartWaveEnd() {
 
 Routine EngineLevel::WaveLoop() {
     bool AutoGameSave = false;
-    SetLabel(label_Info_Air, "");
+    SetLabel(hud.label_Info_Air, "");
     while (true) {
         while (LifeUnitEnemyCount != 0 && !isStartNextWave) co_await WaitWorkingFixedStep();
         int enemiesLeft = LifeUnitEnemyCount;
@@ -124,7 +124,7 @@ Routine EngineLevel::WaveLoop() {
 }
 
 void EngineLevel::ButtonClick_WAVE() {
-    Button* button = buttonWave.Get();
+    Button* button = hud.buttonWave.Get();
     if (button ? !button->interactable() : !waveButtonEnabled_) return;
     if (CurrentWave != 1) PlayVoiceNextWave();
     if (Managers::dataManager && Managers::dataManager->UserData.GameLog && status_ == ManagerStatus::Started)
@@ -142,8 +142,8 @@ void EngineLevel::ButtonClick_WAVE() {
 void EngineLevel::SetButtonWave(bool isActive) {
     waveButtonEnabled_ = isActive;
     const std::string& sprite = isActive ? BUTTON_SPRITE_WAVE_OFF : BUTTON_SPRITE_WAVE_ON;
-    SetButton(buttonWave, isActive, sprite);
-    SetButton(buttonWave2, isActive, sprite);
+    SetButton(hud.buttonWave, isActive, sprite);
+    SetButton(hud.buttonWave2, isActive, sprite);
 }
 
 void EngineLevel::UpdateButtonWaveFlicker() {
@@ -152,7 +152,7 @@ void EngineLevel::UpdateButtonWaveFlicker() {
     if (ButtonWaveAnimationTimeLeft >= 0) return;
     ButtonWaveAnimationTimeLeft = ButtonWaveAnimationTime;
     const std::string& sprite = ButtonWaveAnimationFrameIndex == 0 ? BUTTON_SPRITE_WAVE_ON : BUTTON_SPRITE_WAVE_OFF;
-    for (const Ref<Button>* ref : {&buttonWave, &buttonWave2})
+    for (const Ref<Button>* ref : {&hud.buttonWave, &hud.buttonWave2})
         if (Button* b = ref->Get())
             if (UiImage* image = b->GetComponent<UiImage>()) image->overrideSprite = sprite;
     ButtonWaveAnimationFrameIndex += 1;
@@ -165,16 +165,16 @@ void EngineLevel::UpdateUI_Wave() {
     std::string current = std::to_string(CurrentWave);
     std::string all = std::to_string(AllWaves);
     bool rightToLeft = Managers::dataManager && Managers::dataManager->isConvertLanguageText;
-    SetLabel(label_Wave, rightToLeft ? all + " / " + current + " " + wave : wave + " " + current + " / " + all);
+    SetLabel(hud.label_Wave, rightToLeft ? all + " / " + current + " " + wave : wave + " " + current + " / " + all);
 }
 
 void EngineLevel::SetLabelInfo_Wave(const std::string& str) {
-    SetLabel(label_Info_Wave, str);
+    SetLabel(hud.label_Info_Wave, str);
 }
 
 void EngineLevel::SetLabelInfo_Air(const std::string& str, float sec) {
-    SetLabel(label_Info_Air, str);
-    if (sec != 0) StartRoutine(ClearLabelInfo(label_Info_Air, sec));
+    SetLabel(hud.label_Info_Air, str);
+    if (sec != 0) StartRoutine(ClearLabelInfo(hud.label_Info_Air, sec));
 }
 
 Routine EngineLevel::ClearLabelInfo(Ref<Text> label, float sec) {
@@ -183,29 +183,29 @@ Routine EngineLevel::ClearLabelInfo(Ref<Text> label, float sec) {
 }
 
 Routine EngineLevel::UpdateGameFPS() {
-    Text* fps = label_FPS.Get();
+    Text* fps = hud.label_FPS.Get();
     if (!fps || !fps->gameObject()->activeInHierarchy()) co_return;
     while (true) {
         DataManager* dm = Managers::dataManager.Get();
         if (dm && dm->FPS > 0) {
-            SetLabel(label_FPS, std::to_string(dm->FPS));
-            SetLabel(label_FPS_MIN, std::to_string(dm->FPS_MIN));
-            SetLabel(label_FPS_MAX, std::to_string(dm->FPS_MAX));
+            SetLabel(hud.label_FPS, std::to_string(dm->FPS));
+            SetLabel(hud.label_FPS_MIN, std::to_string(dm->FPS_MIN));
+            SetLabel(hud.label_FPS_MAX, std::to_string(dm->FPS_MAX));
             if (FPS_AVG.size() > 3600) FPS_AVG.clear();
             FPS_AVG.push_back(dm->FPS);
             long long sum = 0;
             for (int sample : FPS_AVG) sum += sample;
-            SetLabel(label_FPS_AVG, std::to_string(sum / static_cast<long long>(FPS_AVG.size())));
+            SetLabel(hud.label_FPS_AVG, std::to_string(sum / static_cast<long long>(FPS_AVG.size())));
         }
         co_await Wait::Seconds(0.5);
     }
 }
 
 Routine EngineLevel::UpdateTimeNow() {
-    Text* clock = label_Time.Get();
+    Text* clock = hud.label_Time.Get();
     if (!clock || !clock->gameObject()->activeInHierarchy()) co_return;
     while (true) {
-        SetLabel(label_Time, FormatCurrent("{0:t}", DateTime::Now()));
+        SetLabel(hud.label_Time, FormatCurrent("{0:t}", DateTime::Now()));
         float passed = 0;
         while (passed < 1.5f) {
             co_await Wait::FixedStep();

@@ -45,9 +45,9 @@ void BuildLevelDeveloperPanel(EngineLevel& level) {
     canvasObject->AddComponent<RectTransform>();
     Transform& root = canvasObject->transform();
     const Color red{0.95f, 0.25f, 0.2f, 1};
-    if (!level.label_GameLog) level.label_GameLog = Caption(Box("label_GameLog", root, {0, 1}, {12, -70}, {90, 26}), "LOG", 20, red);
-    if (!level.label_GameReplay)
-        level.label_GameReplay = Caption(Box("label_GameReplay", root, {0, 1}, {108, -70}, {120, 26}), "REPLAY", 20, red);
+    if (!level.hud.label_GameLog) level.hud.label_GameLog = Caption(Box("label_GameLog", root, {0, 1}, {12, -70}, {90, 26}), "LOG", 20, red);
+    if (!level.hud.label_GameReplay)
+        level.hud.label_GameReplay = Caption(Box("label_GameReplay", root, {0, 1}, {108, -70}, {120, 26}), "REPLAY", 20, red);
 
     RectTransform* strip = Box("DeveloperButtons", root, {0, 0.5f}, {8, 0}, {170, 196});
     Ref<EngineLevel> target = &level;

@@ -205,7 +205,7 @@ void LevelDisplay::Build(EngineLevel& level) {
     auto* canvas = canvasObject->AddComponent<Canvas>();
     canvas->matchWidthOrHeight = 0.5f;
     canvasObject->AddComponent<RectTransform>();
-    level.CanvasAC = canvasObject->AddComponent<Animator>();
+    level.hud.CanvasAC = canvasObject->AddComponent<Animator>();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     Transform& root = canvasObject->transform();
     EngineLevel* l = &level;
@@ -216,25 +216,25 @@ void LevelDisplay::Build(EngineLevel& level) {
     up->anchorMax = {1, 1};
     up->sizeDelta = {0, 60};
     Picture(up, "", kBar)->raycastTarget = false;
-    level.Panel_Up = up->gameObject();
+    level.hud.Panel_Up = up->gameObject();
     Picture(Box("icon_money", up->transform(), {0, 0.5f}, {0.5f, 0.5f}, {34, 0}, {38, 38}), "icon_money");
-    level.label_Money = Label(Box("label_Money", up->transform(), {0, 0.5f}, {0, 0.5f}, {60, 0}, {170, 44}), 28, kGold,
+    level.hud.label_Money = Label(Box("label_Money", up->transform(), {0, 0.5f}, {0, 0.5f}, {60, 0}, {170, 44}), 28, kGold,
                               TextAnchor::MiddleLeft);
     Picture(Box("icon_health", up->transform(), {0, 0.5f}, {0.5f, 0.5f}, {250, 0}, {36, 36}), "icon_health");
-    level.label_Health = Label(Box("label_Health", up->transform(), {0, 0.5f}, {0, 0.5f}, {276, 0}, {240, 44}), 28,
+    level.hud.label_Health = Label(Box("label_Health", up->transform(), {0, 0.5f}, {0, 0.5f}, {276, 0}, {240, 44}), 28,
                                kWhite, TextAnchor::MiddleLeft);
-    level.label_Wave =
+    level.hud.label_Wave =
         Label(Box("label_Wave", up->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 44}), 30, kWhite,
               TextAnchor::MiddleCenter);
-    level.label_Time =
+    level.hud.label_Time =
         Label(Box("label_Time", up->transform(), {1, 0.5f}, {1, 0.5f}, {-186, 0}, {120, 40}), 22, kWhite,
               TextAnchor::MiddleRight, false);
-    level.label_Time->gameObject()->SetActive(false);
-    level.buttonPause = RoundControl(Box("buttonPause", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-36, 0}, {50, 50}),
+    level.hud.label_Time->gameObject()->SetActive(false);
+    level.hud.buttonPause = RoundControl(Box("buttonPause", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-36, 0}, {50, 50}),
                                      level.BUTTON_SPRITE_PAUSE_OFF, [l] { l->ButtonClick_PAUSE(); });
-    level.buttonOptions = RoundControl(Box("buttonOptions", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-94, 0}, {50, 50}),
+    level.hud.buttonOptions = RoundControl(Box("buttonOptions", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-94, 0}, {50, 50}),
                                        level.BUTTON_SPRITE_OPTIONS_OFF, [l] { l->ButtonClick_OPTIONS(); });
-    level.buttonSpeed = RoundControl(Box("buttonSpeed", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-152, 0}, {50, 50}),
+    level.hud.buttonSpeed = RoundControl(Box("buttonSpeed", up->transform(), {1, 0.5f}, {0.5f, 0.5f}, {-152, 0}, {50, 50}),
                                      level.BUTTON_SPRITE_SPEED_OFF, [l] { l->ButtonClick_SPEED(); });
 
     // The lower bar: the tower buttons' slots, the hide-menu button and the wave button, lined up
@@ -243,41 +243,41 @@ void LevelDisplay::Build(EngineLevel& level) {
     RectTransform* down = Box("Panel_Down", root, {0.5f, 0}, {0.5f, 0}, {0, 0}, {0, 96});
     down->anchorMin = {0, 0};
     down->anchorMax = {1, 0};
-    level.Panel_Down = down->gameObject();
+    level.hud.Panel_Down = down->gameObject();
     RectTransform* towers = Box("Panel_Down_Towers", down->transform(), {1, 0.5f}, {1, 0.5f}, {-304, 0}, {8 * 84, 84});
-    level.Panel_Down_Towers = towers->gameObject();
+    level.hud.Panel_Down_Towers = towers->gameObject();
     Slots(towers->transform(), 8, {0, 0.5f}, {42, 0}, {84, 0}, 76);
     // The hide-menu button stays on the canvas itself, in its place beside the wave button, so
     // that it is there to show the menu again in every layout that hides the lower bar.
     RectTransform* hide = Box("Button_HideMenu", root, {1, 0}, {0.5f, 0.5f}, {-232, 48}, {150, 50});
     Picture(hide, "level_button_plain");
-    level.Button_HideMenu = hide->gameObject()->AddComponent<Button>();
-    level.Button_HideMenu->onClick.AddListener(Call(level, &EngineLevel::PanelWeaponShowHide));
-    level.label_HideMenu = Label(Box("label_HideMenu", hide->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 50}),
+    level.hud.Button_HideMenu = hide->gameObject()->AddComponent<Button>();
+    level.hud.Button_HideMenu->onClick.AddListener(Call(level, &EngineLevel::PanelWeaponShowHide));
+    level.hud.label_HideMenu = Label(Box("label_HideMenu", hide->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 50}),
                                  20, kWhite, TextAnchor::MiddleCenter);
-    level.label_HideMenu->raycastTarget = false;
-    level.buttonWave = RoundControl(Box("buttonWave", down->transform(), {1, 0}, {0.5f, 0.5f}, {-72, 72}, {112, 112}),
+    level.hud.label_HideMenu->raycastTarget = false;
+    level.hud.buttonWave = RoundControl(Box("buttonWave", down->transform(), {1, 0}, {0.5f, 0.5f}, {-72, 72}, {112, 112}),
                                     level.BUTTON_SPRITE_WAVE_OFF, [l] { l->ButtonClick_WAVE(); });
 
     // The strike panel at the right edge; the strike buttons fill its slots.
     RectTransform* strike = Box("Panel_Strike", root, {1, 0.5f}, {1, 0.5f}, {-8, 16}, {88, 440});
     Picture(strike, "level_panel_window");
-    level.Panel_Strike = strike->gameObject();
+    level.hud.Panel_Strike = strike->gameObject();
     Slots(strike->transform(), 5, {0.5f, 1}, {0, -48}, {0, -84}, 72);
 
     // The compact options panel: the bars' buttons once more, for a layout that hides the bars.
     // It takes the place of the tower buttons, left of the hide-menu button.
     RectTransform* compact = Box("Panel_Down_Options", root, {1, 0}, {1, 0}, {-316, 14}, {264, 68});
     Picture(compact, "level_button_plain");
-    level.Panel_Down_Options = compact->gameObject();
+    level.hud.Panel_Down_Options = compact->gameObject();
     Transform& c = compact->transform();
-    level.buttonWave2 = RoundControl(Box("buttonWave2", c, {0, 0.5f}, {0.5f, 0.5f}, {36, 0}, {56, 56}),
+    level.hud.buttonWave2 = RoundControl(Box("buttonWave2", c, {0, 0.5f}, {0.5f, 0.5f}, {36, 0}, {56, 56}),
                                      level.BUTTON_SPRITE_WAVE_OFF, [l] { l->ButtonClick_WAVE(); });
-    level.buttonPause2 = RoundControl(Box("buttonPause2", c, {0, 0.5f}, {0.5f, 0.5f}, {99, 0}, {52, 52}),
+    level.hud.buttonPause2 = RoundControl(Box("buttonPause2", c, {0, 0.5f}, {0.5f, 0.5f}, {99, 0}, {52, 52}),
                                       level.BUTTON_SPRITE_PAUSE_OFF, [l] { l->ButtonClick_PAUSE(); });
-    level.buttonSpeed2 = RoundControl(Box("buttonSpeed2", c, {0, 0.5f}, {0.5f, 0.5f}, {162, 0}, {52, 52}),
+    level.hud.buttonSpeed2 = RoundControl(Box("buttonSpeed2", c, {0, 0.5f}, {0.5f, 0.5f}, {162, 0}, {52, 52}),
                                       level.BUTTON_SPRITE_SPEED_OFF, [l] { l->ButtonClick_SPEED(); });
-    level.buttonOptions2 = RoundControl(Box("buttonOptions2", c, {0, 0.5f}, {0.5f, 0.5f}, {225, 0}, {52, 52}),
+    level.hud.buttonOptions2 = RoundControl(Box("buttonOptions2", c, {0, 0.5f}, {0.5f, 0.5f}, {225, 0}, {52, 52}),
                                         level.BUTTON_SPRITE_OPTIONS_OFF, [l] { l->ButtonClick_OPTIONS(); });
 
     // Each panel slides off its edge of the screen and back; with canvas animation the panel
@@ -297,24 +297,24 @@ void LevelDisplay::Build(EngineLevel& level) {
         {"isPanelRightOptions", compact, {0, -(68 + 24)}, false},
     };
     for (const Slide& slide : slides)
-        AddPanelLayer(*level.CanvasAC, slide.flag, PathBelow(*slide.panel->gameObject(), *canvasObject),
+        AddPanelLayer(*level.hud.CanvasAC, slide.flag, PathBelow(*slide.panel->gameObject(), *canvasObject),
                       slide.panel->anchoredPosition, slide.panel->anchoredPosition + slide.away, slide.startsShown);
     // The tower panel and the shop slide by the same animator; other parts drive them.
-    for (const char* flag : {"isPanelRight", "isPanelShop"}) level.CanvasAC->AddBool(flag, false);
-    level.Panel_Down_Options->SetActive(false);
+    for (const char* flag : {"isPanelRight", "isPanelShop"}) level.hud.CanvasAC->AddBool(flag, false);
+    level.hud.Panel_Down_Options->SetActive(false);
 
     // The wave loop's information; the wave label shows the high score at a victory.
-    level.label_Info_Wave = Label(Box("label_Info_Wave", root, {0.5f, 1}, {0.5f, 1}, {0, -84}, {1000, 48}), 30, kWhite,
+    level.hud.label_Info_Wave = Label(Box("label_Info_Wave", root, {0.5f, 1}, {0.5f, 1}, {0, -84}, {1000, 48}), 30, kWhite,
                                   TextAnchor::MiddleCenter);
-    level.label_Info_Air = Label(Box("label_Info_Air", root, {0.5f, 1}, {0.5f, 1}, {0, -130}, {1000, 40}), 26,
+    level.hud.label_Info_Air = Label(Box("label_Info_Air", root, {0.5f, 1}, {0.5f, 1}, {0, -130}, {1000, 40}), 26,
                                  Color(1, 0.45f, 0.3f, 1), TextAnchor::MiddleCenter);
-    level.label_Info_Wave->raycastTarget = false;
-    level.label_Info_Air->raycastTarget = false;
+    level.hud.label_Info_Wave->raycastTarget = false;
+    level.hud.label_Info_Air->raycastTarget = false;
 
     // The frame-rate panel, shown with the player's option.
     RectTransform* fps = Box("Panel_FPS", root, {1, 1}, {1, 1}, {-12, -70}, {150, 100});
-    level.Panel_FPS = fps->gameObject();
-    Ref<Text>* fpsLabels[] = {&level.label_FPS, &level.label_FPS_MIN, &level.label_FPS_MAX, &level.label_FPS_AVG};
+    level.hud.Panel_FPS = fps->gameObject();
+    Ref<Text>* fpsLabels[] = {&level.hud.label_FPS, &level.hud.label_FPS_MIN, &level.hud.label_FPS_MAX, &level.hud.label_FPS_AVG};
     const char* fpsNames[] = {"label_FPS", "label_FPS_MIN", "label_FPS_MAX", "label_FPS_AVG"};
     for (int i = 0; i < 4; ++i)
         *fpsLabels[i] = Label(Box(fpsNames[i], fps->transform(), {1, 1}, {1, 1}, {0, -24.f * i}, {150, 24}), 18, kWhite,
@@ -322,14 +322,14 @@ void LevelDisplay::Build(EngineLevel& level) {
 }
 
 void LevelDisplay::BuildCover(EngineLevel& level) {
-    GameObject* canvasObject = level.CanvasAC ? level.CanvasAC->gameObject() : nullptr;
+    GameObject* canvasObject = level.hud.CanvasAC ? level.hud.CanvasAC->gameObject() : nullptr;
     if (!canvasObject) {
         Log::Error("level \"" + level.CurrentLevelName + "\": no display canvas for the black cover; the scene fades without it");
         return;
     }
     // The black cover of the scene fades, over everything and never in a pointer's way.
     RectTransform* black = Stretch("ImageBlackBackground", canvasObject->transform(), {0, 0}, {1, 1});
-    level.ImageBlackBackground = Picture(black, "", Color::Black());
-    level.ImageBlackBackground->raycastTarget = false;
+    level.hud.ImageBlackBackground = Picture(black, "", Color::Black());
+    level.hud.ImageBlackBackground->raycastTarget = false;
     black->gameObject()->AddComponent<UiImageFade>();
 }

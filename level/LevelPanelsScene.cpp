@@ -191,7 +191,7 @@ void BuildLevelPanels(EngineLevel& level) {
     RegisterLevelPanelSprites();
     Builder b{level, Ref<EngineLevel>(&level)};
     // The two windows open over the display, on its canvas.
-    GameObject* canvasObject = level.CanvasAC ? level.CanvasAC->gameObject() : nullptr;
+    GameObject* canvasObject = level.hud.CanvasAC ? level.hud.CanvasAC->gameObject() : nullptr;
     if (!canvasObject) {
         Log::Error("level \"" + level.CurrentLevelName +
                    "\": the options and saved-waves panels need the display's canvas, which is not built; they are left out");
@@ -206,20 +206,20 @@ void BuildLevelPanels(EngineLevel& level) {
         auto* background = setting->gameObject()->AddComponent<Button>();
         background->transition = Selectable::Transition::None;
         b.Bind(*background, &EngineLevel::ButtonClick_RESUME_BG);
-        level.Panel_Setting = setting->gameObject();
+        level.hud.Panel_Setting = setting->gameObject();
         RectTransform* window = b.Rect("Window", setting->transform(), {0.5f, 0.5f}, {0, 0}, {520, 560});
         b.Image(window, "level_panel_window");
         Transform& w = window->transform();
         Text* title = b.Label("Title", w, {0.5f, 1}, {0, -34}, {480, 40}, 28);
         title->bold = true;
-        level.label_Options = title;
-        level.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 180}, {340, 54}, level.label_ResumeGame,
+        level.hud.label_Options = title;
+        level.hud.Button_ResumeGame = b.TextButton("Button_ResumeGame", w, {0, 180}, {340, 54}, level.hud.label_ResumeGame,
                                                    &EngineLevel::ButtonClick_RESUME);
-        b.TextButton("Button_RestartLevel", w, {0, 116}, {340, 54}, level.label_RestartLevel,
+        b.TextButton("Button_RestartLevel", w, {0, 116}, {340, 54}, level.hud.label_RestartLevel,
                      &EngineLevel::ButtonClick_RestartLevel);
-        level.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 52}, {340, 54}, level.label_LoadGame,
+        level.hud.Button_LoadGame = b.TextButton("Button_LoadGame", w, {0, 52}, {340, 54}, level.hud.label_LoadGame,
                                              &EngineLevel::ButtonClick_GameLoad);
-        b.TextButton("Button_ExitGame", w, {0, -12}, {340, 54}, level.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);
+        b.TextButton("Button_ExitGame", w, {0, -12}, {340, 54}, level.hud.label_ExitGame, &EngineLevel::ButtonClick_ExitGame_UI);
 
         {
             RectTransform* track = b.Rect("SliderSpeed", w, {0.5f, 0.5f}, {40, -80}, {280, 10});
@@ -240,7 +240,7 @@ void BuildLevelPanels(EngineLevel& level) {
                 if (EngineLevel* l = target.Get()) l->GameSpeed();
             });
             b.Image(b.Rect("Speed Icon", w, {0.5f, 0.5f}, {-150, -80}, {40, 40}), "button_speed_off")->raycastTarget = false;
-            level.SliderSpeed = slider;
+            level.hud.SliderSpeed = slider;
         }
 
         {
@@ -254,7 +254,7 @@ void BuildLevelPanels(EngineLevel& level) {
                 t->onValueChanged.AddListener([target](bool) {
                     if (EngineLevel* l = target.Get()) l->ButtonClick_PanelOptionsToggle();
                 });
-                level.PanelOptionsToggle[i] = t;
+                level.hud.PanelOptionsToggle[i] = t;
             }
         }
         {
@@ -264,8 +264,8 @@ void BuildLevelPanels(EngineLevel& level) {
             t->onValueChanged.AddListener([target](bool) {
                 if (EngineLevel* l = target.Get()) l->ButtonClick_ShowPathToggle();
             });
-            level.ShowPathToggle = t;
-            level.label_ShowPath = b.Label("label_ShowPath", w, {0.5f, 0.5f}, {40, -222}, {300, 40}, 22, TextAnchor::MiddleLeft);
+            level.hud.ShowPathToggle = t;
+            level.hud.label_ShowPath = b.Label("label_ShowPath", w, {0.5f, 0.5f}, {40, -222}, {300, 40}, 22, TextAnchor::MiddleLeft);
         }
         setting->gameObject()->SetActive(false);
     }
@@ -279,16 +279,16 @@ void BuildLevelPanels(EngineLevel& level) {
         b.Image(window, "level_panel_window");
         Text* title = b.Label("Title", window->transform(), {0.5f, 1}, {0, -34}, {440, 40}, 26);
         title->bold = true;
-        level.label_GameLoadWave = title;
+        level.hud.label_GameLoadWave = title;
         RectTransform* content = b.Rect("ContentGameLoadWave", window->transform(), {0.5f, 1}, {0, -70}, {420, 400}, {0.5f, 1});
         auto* list = content->gameObject()->AddComponent<VerticalLayoutGroup>();
         list->spacing = 8;
         list->childForceExpandHeight = false;
-        level.ContentGameLoadWave = content->gameObject();
+        level.hud.ContentGameLoadWave = content->gameObject();
         Button* close = b.IconButton("Button_Close", window->transform(), {1, 1}, {-28, -28}, 44, "level_button_close",
                                      &EngineLevel::ButtonClick_RESUME_BG);
         (void)close;
-        level.PanelGameLoadWave = panel->gameObject();
+        level.hud.PanelGameLoadWave = panel->gameObject();
         panel->gameObject()->SetActive(false);
     }
 }

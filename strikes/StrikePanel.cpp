@@ -52,7 +52,7 @@ Text* Label(RectTransform* rt, float size, Color color, TextAnchor anchor, Ref<S
 }  // namespace
 
 void StrikePanel::Build(EngineLevel& level, EngineStrike& strikes, const std::vector<std::string>& kinds) {
-    GameObject* panel = level.Panel_Strike.Get();
+    GameObject* panel = level.hud.Panel_Strike.Get();
     if (!panel) {
         Log::Error("level \"" + level.gameObject()->name() + "\" has no strike panel: no strike can be aimed");
         return;
@@ -63,9 +63,9 @@ void StrikePanel::Build(EngineLevel& level, EngineStrike& strikes, const std::ve
     // The caption above the panel.
     RectTransform* header = Box("Button_Weapon", panel->transform(), {0.5f, 1}, {0, 22}, {88, 40});
     header->gameObject()->AddComponent<UiImage>()->sprite = StrikeSprites::PanelHeader;
-    level.Button_Weapon = header->gameObject()->AddComponent<Button>();
-    level.Button_Weapon->SetInteractable(false);
-    level.label_ButtonWeapon = Label(Box("label_ButtonWeapon", header->transform(), {0.5f, 0.5f}, {0, 0}, {84, 36}), 16,
+    level.hud.Button_Weapon = header->gameObject()->AddComponent<Button>();
+    level.hud.Button_Weapon->SetInteractable(false);
+    level.hud.label_ButtonWeapon = Label(Box("label_ButtonWeapon", header->transform(), {0.5f, 0.5f}, {0, 0}, {84, 36}), 16,
                                      kGold, TextAnchor::MiddleCenter);
 
     for (size_t i = 0; i < kinds.size(); ++i) {

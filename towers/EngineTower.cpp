@@ -173,10 +173,10 @@ void EngineTower::EventChangeMoney() {
 void EngineTower::rightPanelHide() {
     EngineLevel* level = Managers::engineLevel.Get();
     if (CanvasAnimates()) {
-        if (level && level->CanvasAC && level->CanvasAC->HasParameter("isPanelRight"))
-            level->CanvasAC->SetBool("isPanelRight", false);
-    } else if (level && level->Panel_Right) {
-        level->Panel_Right->SetActive(false);
+        if (level && level->hud.CanvasAC && level->hud.CanvasAC->HasParameter("isPanelRight"))
+            level->hud.CanvasAC->SetBool("isPanelRight", false);
+    } else if (level && level->hud.Panel_Right) {
+        level->hud.Panel_Right->SetActive(false);
     }
     Tower* tower = selectedTower.Get();
     if (!tower || tower->status() == UnitStatus::Upgrade || tower->status() == UnitStatus::Initializing) return;
@@ -189,10 +189,10 @@ bool EngineTower::rightPanelIsEnable() const {
     EngineLevel* level = Managers::engineLevel.Get();
     if (!level) return false;
     if (CanvasAnimates()) {
-        const Animator* ac = level->CanvasAC.Get();
+        const Animator* ac = level->hud.CanvasAC.Get();
         return ac && ac->HasParameter("isPanelRight") && ac->GetBool("isPanelRight");
     }
-    return level->Panel_Right && level->Panel_Right->activeSelf();
+    return level->hud.Panel_Right && level->hud.Panel_Right->activeSelf();
 }
 
 std::string EngineTower::TargetPriorityIcon(SEARCH_TARGET_PRIMARY kind) const {

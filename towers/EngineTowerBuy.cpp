@@ -93,9 +93,9 @@ Routine EngineTower::RoutineCreatedTower(std::string towerName) {
     const bool isPanelShow = level && level->isPanelShow;
     if (level) {
         if (canvasAnimate) {
-            if (Animator* ac = level->CanvasAC.Get(); ac && ac->HasParameter("isPanelRight"))
+            if (Animator* ac = level->hud.CanvasAC.Get(); ac && ac->HasParameter("isPanelRight"))
                 ac->SetBool("isPanelRight", false);
-        } else if (GameObject* panel = level->Panel_Right.Get()) {
+        } else if (GameObject* panel = level->hud.Panel_Right.Get()) {
             panel->SetActive(false);
         }
     }

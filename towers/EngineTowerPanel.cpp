@@ -106,8 +106,8 @@ void EngineTower::rightPanelShow() {
     if (!level) return;
     DataManager* dm = Managers::dataManager.Get();
     if (dm && dm->UserData.EnableCanvasAnimate) {
-        if (level->CanvasAC && level->CanvasAC->HasParameter("isPanelRight")) level->CanvasAC->SetBool("isPanelRight", true);
-    } else if (GameObject* panel = level->Panel_Right.Get()) {
+        if (level->hud.CanvasAC && level->hud.CanvasAC->HasParameter("isPanelRight")) level->hud.CanvasAC->SetBool("isPanelRight", true);
+    } else if (GameObject* panel = level->hud.Panel_Right.Get()) {
         panel->SetActive(true);
     }
 }

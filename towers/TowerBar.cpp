@@ -166,13 +166,13 @@ void TowerBar::RegisterSprites() {
 
 void TowerBar::Build(EngineLevel& level, EngineTower& manager) {
     RegisterSprites();
-    GameObject* bar = level.Panel_Down_Towers.Get();
+    GameObject* bar = level.hud.Panel_Down_Towers.Get();
     if (!bar) {
         Log::Error("level \"" + level.gameObject()->name() + "\" has no tower bar: no tower can be bought");
         return;
     }
     // The bar and the strike panel are the screen images over which nothing is dropped.
-    for (GameObject* panel : {bar, level.Panel_Strike.Get()}) {
+    for (GameObject* panel : {bar, level.hud.Panel_Strike.Get()}) {
         if (!panel) continue;
         UiImage* image = panel->GetComponent<UiImage>();
         if (!image) {

@@ -183,9 +183,9 @@ std::string PathBelow(GameObject& object, const GameObject& canvas) {
 }  // namespace
 
 void TowerPanelBuilder::Build(EngineLevel& level, EngineTower& manager) {
-    if (level.Panel_Right) return;
+    if (level.hud.Panel_Right) return;
     RegisterSprites();
-    Animator* ac = level.CanvasAC.Get();
+    Animator* ac = level.hud.CanvasAC.Get();
     GameObject* canvas = ac ? ac->gameObject() : nullptr;
     if (!canvas) {
         Log::Error("level \"" + level.gameObject()->name() + "\" has no display canvas: it gets no tower panel");
@@ -303,7 +303,7 @@ void TowerPanelBuilder::Build(EngineLevel& level, EngineTower& manager) {
     manager.button_Sale = LookButton("button_Sale", l, {0, -444}, {kInner, 48}, "tower_panel_button", kText,
                                      manager.labelSale, Call(target, &EngineTower::ButtonClick_Sale));
 
-    level.Panel_Right = panel->gameObject();
+    level.hud.Panel_Right = panel->gameObject();
 
     // It slides in from the right edge by the level's animator, beside the other panels.
     if (!ac->GetLayer("Panel_Right")) {
@@ -323,7 +323,7 @@ void TowerPanelBuilder::Build(EngineLevel& level, EngineTower& manager) {
     }
 
     // The options panel, the saved waves and the fade cover stay above the tower panel.
-    for (GameObject* above : {level.Panel_Setting.Get(), level.PanelGameLoadWave.Get(),
-                              level.ImageBlackBackground ? level.ImageBlackBackground->gameObject() : nullptr})
+    for (GameObject* above : {level.hud.Panel_Setting.Get(), level.hud.PanelGameLoadWave.Get(),
+                              level.hud.ImageBlackBackground ? level.hud.ImageBlackBackground->gameObject() : nullptr})
         if (above && above->transform().parent() == &root) above->transform().SetAsLastSibling();
 }

@@ -119,20 +119,20 @@ TEST_F(LevelFlowTest, ButtonsShowTheStateAndTheOptionsPanelHidesTheAnnouncements
     EngineLevel& l = L();
     auto sprite = [](const Ref<Button>& b) { return b->GetComponent<UiImage>()->activeSprite().name; };
     l.ButtonClick_PAUSE();
-    EXPECT_EQ(sprite(l.buttonPause), l.BUTTON_SPRITE_PAUSE_ON);
-    EXPECT_EQ(sprite(l.buttonPause2), l.BUTTON_SPRITE_PAUSE_ON);
+    EXPECT_EQ(sprite(l.hud.buttonPause), l.BUTTON_SPRITE_PAUSE_ON);
+    EXPECT_EQ(sprite(l.hud.buttonPause2), l.BUTTON_SPRITE_PAUSE_ON);
     l.ButtonClick_SPEED();
-    EXPECT_EQ(sprite(l.buttonSpeed), l.BUTTON_SPRITE_SPEED_ON) << "the look changes at once, even while paused";
+    EXPECT_EQ(sprite(l.hud.buttonSpeed), l.BUTTON_SPRITE_SPEED_ON) << "the look changes at once, even while paused";
     l.ButtonClick_OPTIONS();
-    EXPECT_EQ(sprite(l.buttonOptions2), l.BUTTON_SPRITE_OPTIONS_ON);
-    EXPECT_TRUE(l.Panel_Setting->activeSelf());
-    EXPECT_FALSE(l.label_Info_Wave->gameObject()->activeSelf());
-    EXPECT_FALSE(l.label_Info_Air->gameObject()->activeSelf());
-    EXPECT_EQ(l.label_Options->text, l.GetLangText("LABEL_OPTIONS"));
+    EXPECT_EQ(sprite(l.hud.buttonOptions2), l.BUTTON_SPRITE_OPTIONS_ON);
+    EXPECT_TRUE(l.hud.Panel_Setting->activeSelf());
+    EXPECT_FALSE(l.hud.label_Info_Wave->gameObject()->activeSelf());
+    EXPECT_FALSE(l.hud.label_Info_Air->gameObject()->activeSelf());
+    EXPECT_EQ(l.hud.label_Options->text, l.GetLangText("LABEL_OPTIONS"));
     l.ButtonClick_RESUME();
-    EXPECT_FALSE(l.Panel_Setting->activeSelf());
-    EXPECT_TRUE(l.label_Info_Wave->gameObject()->activeSelf());
-    EXPECT_EQ(sprite(l.buttonOptions), l.BUTTON_SPRITE_OPTIONS_OFF);
+    EXPECT_FALSE(l.hud.Panel_Setting->activeSelf());
+    EXPECT_TRUE(l.hud.label_Info_Wave->gameObject()->activeSelf());
+    EXPECT_EQ(sprite(l.hud.buttonOptions), l.BUTTON_SPRITE_OPTIONS_OFF);
 }
 
 TEST_F(LevelFlowTest, TheWaveButtonBlinksAgainAfterPauseAndOptionsOverlapped) {
@@ -156,7 +156,7 @@ TEST_F(LevelFlowTest, TheWaveButtonBlinksAgainAfterPauseAndOptionsOverlapped) {
 TEST_F(LevelFlowTest, TheSpeedSliderStoresTheFactorForTheNextHighSpeed) {
     Load();
     EngineLevel& l = L();
-    l.SliderSpeed->SetValue(3);
+    l.hud.SliderSpeed->SetValue(3);
     EXPECT_FLOAT_EQ(dm->UserData.GameSpeed, 3);
     EXPECT_TRUE(dm->ModifyUserData);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "normal speed stays";
@@ -221,9 +221,9 @@ TEST_F(LevelFlowTest, TheBackKeyClosesTheSavedWavesPanelFirstAndNothingElseAfter
     };
     back();
     EXPECT_TRUE(l.isOptions);
-    l.PanelGameLoadWave->SetActive(true);
+    l.hud.PanelGameLoadWave->SetActive(true);
     back();
-    EXPECT_FALSE(l.PanelGameLoadWave->activeSelf());
+    EXPECT_FALSE(l.hud.PanelGameLoadWave->activeSelf());
     EXPECT_TRUE(l.isOptions) << "only the saved-waves panel closed";
     back();
     EXPECT_FALSE(l.isOptions);
@@ -243,7 +243,7 @@ TEST_F(LevelFlowTest, PanelLayoutsHideWhatTheChosenLayoutSays) {
             SCOPED_TRACE((animate ? "canvas animation, layout " : "objects, layout ") + std::to_string(layout));
             // The player chooses in the options panel.
             l.ButtonClick_OPTIONS();
-            l.PanelOptionsToggle[layout]->SetIsOn(true);
+            l.hud.PanelOptionsToggle[layout]->SetIsOn(true);
             l.ButtonClick_OPTIONS();
             EXPECT_EQ(SettingsStore::Current().GetInt(EngineDefine::PANEL_OPTIONS_TOGGLE), layout);
             const Row shown{true, true, true, true, false};
@@ -267,18 +267,18 @@ TEST_F(LevelFlowTest, TheCanvasAnimationSlidesThePanelsOutAndBack) {
     Load(true);
     EngineLevel& l = L();
     l.ButtonClick_OPTIONS();
-    l.PanelOptionsToggle[1]->SetIsOn(true);
+    l.hud.PanelOptionsToggle[1]->SetIsOn(true);
     l.ButtonClick_OPTIONS();
     Steps(30);  // the start states have played
-    RectTransform* down = RectTransform::Of(*l.Panel_Down);
-    RectTransform* compact = RectTransform::Of(*l.Panel_Down_Options);
+    RectTransform* down = RectTransform::Of(*l.hud.Panel_Down);
+    RectTransform* compact = RectTransform::Of(*l.hud.Panel_Down_Options);
     float downShown = down->anchoredPosition.y, compactHidden = compact->anchoredPosition.y;
     l.PanelWeaponShowHide();
     l.ButtonClick_PAUSE();  // the animator plays on real time
     Steps(30);
     EXPECT_LT(down->anchoredPosition.y, downShown - 90) << "the lower bar slid below the screen";
     EXPECT_GT(compact->anchoredPosition.y, compactHidden + 90) << "the compact options panel slid in";
-    EXPECT_TRUE(l.Panel_Down->activeSelf()) << "with canvas animation the objects stay active";
+    EXPECT_TRUE(l.hud.Panel_Down->activeSelf()) << "with canvas animation the objects stay active";
     l.PanelWeaponShowHide();
     Steps(30);
     EXPECT_FLOAT_EQ(down->anchoredPosition.y, downShown);
@@ -319,30 +319,30 @@ TEST_F(LevelFlowTest, EveryLayoutLeavesTheHideMenuButtonAndTheWaveButtonOnTheScr
         for (int layout = 0; layout < 3; ++layout) {
             SCOPED_TRACE((animate ? "canvas animation, layout " : "objects, layout ") + std::to_string(layout));
             l.ButtonClick_OPTIONS();
-            l.PanelOptionsToggle[layout]->SetIsOn(true);
+            l.hud.PanelOptionsToggle[layout]->SetIsOn(true);
             l.ButtonClick_OPTIONS();
             l.ButtonClick_PAUSE();  // the animator plays on real time
             Steps(30);
-            EXPECT_EQ(reach(l.buttonWave.Get()), there) << "the wave button of the lower bar";
-            EXPECT_FALSE(l.Panel_Down_Options->activeInHierarchy() &&
-                         RectTransform::Of(*l.Panel_Down_Options)->ScreenRect().y < Canvas::ScreenSize().y)
+            EXPECT_EQ(reach(l.hud.buttonWave.Get()), there) << "the wave button of the lower bar";
+            EXPECT_FALSE(l.hud.Panel_Down_Options->activeInHierarchy() &&
+                         RectTransform::Of(*l.hud.Panel_Down_Options)->ScreenRect().y < Canvas::ScreenSize().y)
                 << "the compact panel is away while the bars show";
 
-            l.Button_HideMenu->Press();
+            l.hud.Button_HideMenu->Press();
             Steps(30);
             ASSERT_FALSE(l.isPanelShow);
-            EXPECT_EQ(reach(l.Button_HideMenu.Get()), there) << "the hide-menu button, to show the menu again";
+            EXPECT_EQ(reach(l.hud.Button_HideMenu.Get()), there) << "the hide-menu button, to show the menu again";
             if (layout == 1) {
-                EXPECT_EQ(reach(l.buttonWave2.Get()), there) << "the compact panel's wave button";
-                EXPECT_EQ(reach(l.buttonOptions2.Get()), there);
+                EXPECT_EQ(reach(l.hud.buttonWave2.Get()), there) << "the compact panel's wave button";
+                EXPECT_EQ(reach(l.hud.buttonOptions2.Get()), there);
             } else if (layout == 0) {
-                EXPECT_EQ(reach(l.buttonWave.Get()), there) << "layout 0 keeps the lower bar";
+                EXPECT_EQ(reach(l.hud.buttonWave.Get()), there) << "layout 0 keeps the lower bar";
             }
 
-            l.Button_HideMenu->Press();
+            l.hud.Button_HideMenu->Press();
             Steps(30);
             EXPECT_TRUE(l.isPanelShow);
-            EXPECT_EQ(reach(l.buttonWave.Get()), there) << "the lower bar is back";
+            EXPECT_EQ(reach(l.hud.buttonWave.Get()), there) << "the lower bar is back";
             l.ButtonClick_PAUSE();
         }
     }
@@ -364,18 +364,18 @@ TEST_F(LevelFlowTest, ALevelWhoseWaveFileCannotBeReadSaysSoOverTheMapAndOffersTh
     EngineLevel& l = L();
     ASSERT_TRUE(l.isLevelBroken);
     EXPECT_NE(l.LevelBrokenMessage.find("no such waves"), std::string::npos) << l.LevelBrokenMessage;
-    EXPECT_TRUE(l.label_Info_Wave->gameObject()->activeInHierarchy());
-    EXPECT_EQ(l.label_Info_Wave->text, l.LevelBrokenMessage) << "the player reads why";
-    EXPECT_LT(l.ImageBlackBackground->drawColor().a, 0.01f) << "no black screen";
-    EXPECT_FALSE(l.buttonWave->interactable()) << "no wave to call";
-    l.buttonOptions->Press();
-    EXPECT_TRUE(l.Panel_Setting->activeInHierarchy());
-    EXPECT_FALSE(l.Button_ResumeGame->gameObject()->activeInHierarchy()) << "nothing to resume";
+    EXPECT_TRUE(l.hud.label_Info_Wave->gameObject()->activeInHierarchy());
+    EXPECT_EQ(l.hud.label_Info_Wave->text, l.LevelBrokenMessage) << "the player reads why";
+    EXPECT_LT(l.hud.ImageBlackBackground->drawColor().a, 0.01f) << "no black screen";
+    EXPECT_FALSE(l.hud.buttonWave->interactable()) << "no wave to call";
+    l.hud.buttonOptions->Press();
+    EXPECT_TRUE(l.hud.Panel_Setting->activeInHierarchy());
+    EXPECT_FALSE(l.hud.Button_ResumeGame->gameObject()->activeInHierarchy()) << "nothing to resume";
     for (const char* name : {"Button_RestartLevel", "Button_ExitGame"}) {
         GameObject* button = GameObject::Find(name);
         ASSERT_TRUE(button) << name;
         EXPECT_TRUE(button->activeInHierarchy()) << name;
-        EXPECT_FALSE(l.label_ExitGame->text.empty()) << "the buttons read";
+        EXPECT_FALSE(l.hud.label_ExitGame->text.empty()) << "the buttons read";
     }
 }
 
@@ -453,7 +453,7 @@ TEST_F(LevelFlowTest, TheRecordFollowsTheRunAndKeepsTheBestScoreAndAward) {
             EXPECT_EQ(r["health"], "7");
             EXPECT_EQ(r["time"], "900.5");
         }
-        EXPECT_EQ(l.label_Info_Wave->text, FormatCurrent("{0} {1:### ### ### ###}", l.GetLangText("HIGH_SCORE"), endScore));
+        EXPECT_EQ(l.hud.label_Info_Wave->text, FormatCurrent("{0} {1:### ### ### ###}", l.GetLangText("HIGH_SCORE"), endScore));
         EXPECT_EQ(dm->Dictionary_LevelData.Find(NextLevel())->Status, std::optional<std::string>("open"));
     }
 }
@@ -566,9 +566,9 @@ TEST_F(LevelFlowTest, TheDefeatStopsTheLevelOpensTheOptionsAndCountsOnce) {
     EXPECT_FALSE(l._StartEngine.IsRunning());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
     EXPECT_FALSE(Managers::isGameWork_cached);
-    EXPECT_FALSE(l.Button_ResumeGame->gameObject()->activeSelf());
-    EXPECT_FALSE(l.Button_ResumeGame->interactable());
-    EXPECT_TRUE(l.PanelGameLoadWave->activeSelf()) << "the load-game button is interactable in this scene";
+    EXPECT_FALSE(l.hud.Button_ResumeGame->gameObject()->activeSelf());
+    EXPECT_FALSE(l.hud.Button_ResumeGame->interactable());
+    EXPECT_TRUE(l.hud.PanelGameLoadWave->activeSelf()) << "the load-game button is interactable in this scene";
     l.SubHealth(5);
     EXPECT_EQ(Counter("GameOver Level 1"), 1) << "a level is lost once";
     EXPECT_EQ(Counter("Total losses"), 1);
@@ -577,7 +577,7 @@ TEST_F(LevelFlowTest, TheDefeatStopsTheLevelOpensTheOptionsAndCountsOnce) {
     EXPECT_EQ(entry["events"][0]["name"], "LevelFail");
     EXPECT_EQ(entry["userProperties"].size(), 2u);
     l.ButtonClick_RESUME_BG();
-    EXPECT_FALSE(l.PanelGameLoadWave->activeSelf());
+    EXPECT_FALSE(l.hud.PanelGameLoadWave->activeSelf());
     l.ButtonClick_RESUME_BG();
     EXPECT_TRUE(l.isOptions) << "a lost level cannot be resumed";
     // A restart after the defeat counts nothing and reloads the level.

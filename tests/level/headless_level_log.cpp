@@ -59,7 +59,7 @@ struct LevelLogTest : LevelSceneTest {
     // The indicator label of the log, which the store of a log needs shown.
     void ShowLogLabel() {
         GameObject* label = GameObject::Create("label_GameLog");
-        level()->label_GameLog = label->AddComponent<Text>();
+        level()->hud.label_GameLog = label->AddComponent<Text>();
     }
 
     // One step; with the log on, the last enemy's end pauses the level, and the player goes on.
@@ -143,7 +143,7 @@ TEST_F(LevelLogTest, TheStoredLogHoldsOneJsonEntryALineEachEndingInCarriageRetur
     DateTime::SetNowOverride(DateTime(2026, 3, 5, 17, 7, 9));
     ASSERT_TRUE(world.LoadSceneNow("Level 04"));
     ASSERT_TRUE(StartLevel());
-    ASSERT_TRUE(level()->label_GameLog->gameObject()->activeInHierarchy()) << "the scene's own indicator";
+    ASSERT_TRUE(level()->hud.label_GameLog->gameObject()->activeInHierarchy()) << "the scene's own indicator";
     level()->ButtonClick_WAVE();
     ASSERT_TRUE(RunUntilSaved(2, 20000));
 
@@ -206,7 +206,7 @@ TEST_F(LevelLogTest, NothingIsLoggedOrStoredWithTheLogOffAndNothingStoredWithout
     // A hidden label counts as missing.
     dm->UserData.GameLog = true;
     ShowLogLabel();
-    level()->label_GameLog->gameObject()->SetActive(false);
+    level()->hud.label_GameLog->gameObject()->SetActive(false);
     level()->SaveGameLog("Save Level", 1);
     EXPECT_FALSE(SettingsStore::Current().HasKey("Log Save Level medium Wave 001.txt"));
 }
@@ -374,7 +374,7 @@ TEST_F(LevelLogTest, TheSwitchButtonsWorkOnlyWithTheDevelopersReplaySwitch) {
     ASSERT_TRUE(StartLevel());
     EngineLevel* l = level();
     ShowLogLabel();
-    l->label_GameReplay = GameObject::Create("label_GameReplay")->AddComponent<Text>();
+    l->hud.label_GameReplay = GameObject::Create("label_GameReplay")->AddComponent<Text>();
     dm->UserData.GameReplay = false;
     l->ButtonClick_GameLog();
     l->ButtonClick_GameReplay();
@@ -384,12 +384,12 @@ TEST_F(LevelLogTest, TheSwitchButtonsWorkOnlyWithTheDevelopersReplaySwitch) {
     l->ButtonClick_GameLog();
     l->ButtonClick_GameReplay();
     EXPECT_FALSE(dm->UserData.GameLog);
-    EXPECT_FALSE(l->label_GameLog->gameObject()->activeSelf());
+    EXPECT_FALSE(l->hud.label_GameLog->gameObject()->activeSelf());
     EXPECT_TRUE(dm->UserData.GameReplay);
-    EXPECT_TRUE(l->label_GameReplay->gameObject()->activeSelf());
+    EXPECT_TRUE(l->hud.label_GameReplay->gameObject()->activeSelf());
     l->ButtonClick_GameLog();
     EXPECT_TRUE(dm->UserData.GameLog);
-    EXPECT_TRUE(l->label_GameLog->gameObject()->activeSelf());
+    EXPECT_TRUE(l->hud.label_GameLog->gameObject()->activeSelf());
 }
 
 TEST_F(LevelLogTest, TheReadyMadeSavesAndLogsAreWrittenWhenAbsentAndDeleted) {
@@ -427,8 +427,8 @@ TEST_F(LevelLogTest, TheLevelScenesDeveloperStripFollowsTheSwitches) {
         ASSERT_TRUE(StartLevel());
         Steps(1);
         EngineLevel* l = level();
-        EXPECT_EQ(l->label_GameLog->gameObject()->activeSelf(), c.log);
-        EXPECT_EQ(l->label_GameReplay->gameObject()->activeSelf(), c.replay);
+        EXPECT_EQ(l->hud.label_GameLog->gameObject()->activeSelf(), c.log);
+        EXPECT_EQ(l->hud.label_GameReplay->gameObject()->activeSelf(), c.replay);
         GameObject* canvas = GameObject::Find("CanvasDeveloper");
         ASSERT_TRUE(canvas);
         GameObject* buttons = canvas->GetComponent<LevelDeveloperPanel>()->Buttons.Get();
@@ -438,7 +438,7 @@ TEST_F(LevelLogTest, TheLevelScenesDeveloperStripFollowsTheSwitches) {
     // Its buttons are the level engine's switches.
     GameObject::Find("Button_GameLog")->GetComponent<Button>()->Press();
     EXPECT_FALSE(dm->UserData.GameLog);
-    EXPECT_FALSE(level()->label_GameLog->gameObject()->activeSelf());
+    EXPECT_FALSE(level()->hud.label_GameLog->gameObject()->activeSelf());
     GameObject::Find("Button_GameReplay")->GetComponent<Button>()->Press();
     EXPECT_FALSE(dm->UserData.GameReplay);
 }

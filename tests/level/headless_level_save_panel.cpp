@@ -73,7 +73,7 @@ TEST_F(SavedWavesPanelTest, ThePanelListsEveryWaveWithTheDateAndHealthOfItsSave)
         SCOPED_TRACE(c.wave);
         ButtonClickParam* row = Row(c.wave);
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->gameObject()->transform().parent(), &l->ContentGameLoadWave->transform());
+        EXPECT_EQ(row->gameObject()->transform().parent(), &l->hud.ContentGameLoadWave->transform());
         EXPECT_EQ(row->Param1, c.wave);
         EXPECT_EQ(TextOf(row->Label), wave + " " + std::to_string(c.wave));
         EXPECT_EQ(Enabled(row), c.stored);
@@ -92,18 +92,18 @@ TEST_F(SavedWavesPanelTest, TheLoadButtonOpensThePanelWhoseDeleteButtonsRemoveSa
     ASSERT_TRUE(world.LoadSceneNow("Level 04"));
     ASSERT_TRUE(StartLevel());
     EngineLevel* l = level();
-    ASSERT_TRUE(l->Button_LoadGame);
+    ASSERT_TRUE(l->hud.Button_LoadGame);
     l->ButtonClick_OPTIONS();
-    l->Button_LoadGame->Press();
-    EXPECT_TRUE(l->PanelGameLoadWave->activeSelf()) << "the options panel's load button opens it";
+    l->hud.Button_LoadGame->Press();
+    EXPECT_TRUE(l->hud.PanelGameLoadWave->activeSelf()) << "the options panel's load button opens it";
     l->ButtonClick_GameLoad_Back();
-    EXPECT_FALSE(l->PanelGameLoadWave->activeSelf());
-    l->Button_LoadGame->SetInteractable(false);
+    EXPECT_FALSE(l->hud.PanelGameLoadWave->activeSelf());
+    l->hud.Button_LoadGame->SetInteractable(false);
     l->ButtonClick_GameLoad();
-    EXPECT_FALSE(l->PanelGameLoadWave->activeSelf()) << "not while the load button is disabled";
-    l->Button_LoadGame->SetInteractable(true);
+    EXPECT_FALSE(l->hud.PanelGameLoadWave->activeSelf()) << "not while the load button is disabled";
+    l->hud.Button_LoadGame->SetInteractable(true);
     l->ButtonClick_GameLoad();
-    ASSERT_TRUE(l->PanelGameLoadWave->activeSelf());
+    ASSERT_TRUE(l->hud.PanelGameLoadWave->activeSelf());
 
     // Delete wave 3: its row goes blank and disabled; wave 5 stays offered by the level map.
     Press(Row(3)->ButtonClickOptions.Get());

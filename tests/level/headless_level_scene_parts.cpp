@@ -20,7 +20,7 @@ TEST_F(LevelSceneTest, TheLevelsOwnSceneStartsWithoutATowerManager) {
     EXPECT_TRUE(registry->isStartupComplete()) << "every manager the scene has reported Started";
     EXPECT_EQ(Managers::engineStrike->status(), ManagerStatus::Started);
     EXPECT_EQ(Managers::engineShop->status(), ManagerStatus::Started);
-    ASSERT_NE(level()->Panel_Down_Towers.Get(), nullptr);
-    EXPECT_TRUE(level()->Panel_Down_Towers->GetComponentsInChildren<ButtonData>(true).empty())
+    ASSERT_NE(level()->hud.Panel_Down_Towers.Get(), nullptr);
+    EXPECT_TRUE(level()->hud.Panel_Down_Towers->GetComponentsInChildren<ButtonData>(true).empty())
         << "no tower bar without the towers";
 }

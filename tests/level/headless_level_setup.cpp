@@ -150,12 +150,12 @@ TEST_F(LevelSetupTest, AContinueWhoseSaveCannotBeRestoredStartsAFreshLevel) {
     dm->WaveNumberLoadLevel = 4;
     std::vector<GameObject*> panels;
     LoadTestLevel("Continue Level", {LongGroundRoad()}, WaveFile(kOwnWaves), "", [&](DataLevel&, EngineLevel& l) {
-        for (Ref<GameObject>* panel : {&l.Panel_Strike, &l.Panel_Up, &l.Panel_Down_Towers, &l.Panel_Down}) {
+        for (Ref<GameObject>* panel : {&l.hud.Panel_Strike, &l.hud.Panel_Up, &l.hud.Panel_Down_Towers, &l.hud.Panel_Down}) {
             GameObject* o = GameObject::Create("Panel");
             o->SetActive(false);
             *panel = o;
         }
-        l.Panel_Down_Options = GameObject::Create("Panel_Down_Options");
+        l.hud.Panel_Down_Options = GameObject::Create("Panel_Down_Options");
     });
     dm->UserData.EnableCanvasAnimate = false;
     ASSERT_TRUE(StartLevel());
@@ -166,9 +166,9 @@ TEST_F(LevelSetupTest, AContinueWhoseSaveCannotBeRestoredStartsAFreshLevel) {
     EXPECT_TRUE(l->isFirstWave);
     EXPECT_FALSE(l->isPause) << "not paused as a restored level would be";
     EXPECT_TRUE(Managers::isGameWork_cached);
-    for (Ref<GameObject>* panel : {&l->Panel_Strike, &l->Panel_Up, &l->Panel_Down_Towers, &l->Panel_Down})
+    for (Ref<GameObject>* panel : {&l->hud.Panel_Strike, &l->hud.Panel_Up, &l->hud.Panel_Down_Towers, &l->hud.Panel_Down})
         EXPECT_TRUE((*panel)->activeSelf()) << "the fresh level's panels";
-    EXPECT_FALSE(l->Panel_Down_Options->activeSelf());
+    EXPECT_FALSE(l->hud.Panel_Down_Options->activeSelf());
 }
 
 TEST_F(LevelSetupTest, ABrokenRoadRefusesTheLevelWithAClearMessage) {
@@ -205,8 +205,8 @@ TEST_F(LevelSetupTest, ABrokenRoadRefusesTheLevelWithAClearMessage) {
 
 TEST_F(LevelSetupTest, MoneyHealthAndScoreGoThroughTheirOperationsAndLabels) {
     LoadTestLevel("Money Level", {LongGroundRoad()}, WaveFile(kOwnWaves), "", [](DataLevel&, EngineLevel& l) {
-        l.label_Money = GameObject::Create("label_Money")->AddComponent<Text>();
-        l.label_Health = GameObject::Create("label_Health")->AddComponent<Text>();
+        l.hud.label_Money = GameObject::Create("label_Money")->AddComponent<Text>();
+        l.hud.label_Health = GameObject::Create("label_Health")->AddComponent<Text>();
     });
     ASSERT_TRUE(StartLevel());
     EngineLevel* l = level();
@@ -214,29 +214,29 @@ TEST_F(LevelSetupTest, MoneyHealthAndScoreGoThroughTheirOperationsAndLabels) {
     const std::string health = l->GetLangText("HEALTH");
     ASSERT_NE(money, "MONEY") << "the language table's text";
     EXPECT_EQ(l->GetMoney(), 50) << "a level the start-money table does not list";
-    EXPECT_EQ(l->label_Money->text, money + "50");
+    EXPECT_EQ(l->hud.label_Money->text, money + "50");
 
     l->SetMoney(80);
     EXPECT_EQ(l->GetMoney(), 80);
     EXPECT_EQ(l->MoneyTotal, 130) << "set-up's 50, then 80 again";
-    EXPECT_EQ(l->label_Money->text, money + "80");
+    EXPECT_EQ(l->hud.label_Money->text, money + "80");
     l->AddMoney(0);
     EXPECT_EQ(l->MoneyTotal, 130);
     l->AddMoney(-150);
     EXPECT_EQ(l->GetMoney(), -70);
     EXPECT_EQ(l->MoneyTotal, 130) << "spending adds nothing";
-    EXPECT_EQ(l->label_Money->text, money + "80") << "a negative amount leaves the label";
+    EXPECT_EQ(l->hud.label_Money->text, money + "80") << "a negative amount leaves the label";
     l->AddMoney(100);
-    EXPECT_EQ(l->label_Money->text, money + "30");
+    EXPECT_EQ(l->hud.label_Money->text, money + "30");
 
-    EXPECT_EQ(l->label_Health->text, health + " 20");
+    EXPECT_EQ(l->hud.label_Health->text, health + " 20");
     l->AddHealth(3);
-    EXPECT_EQ(l->label_Health->text, health + " 23") << "above the full health";
+    EXPECT_EQ(l->hud.label_Health->text, health + " 23") << "above the full health";
     l->SetHealth(2);
     l->SubHealth(5);
     EXPECT_EQ(l->GetHealth(), -3);
     EXPECT_EQ(l->HealthSpent, 5);
-    EXPECT_EQ(l->label_Health->text, health + " 0") << "no health left shows 0, not the last value";
+    EXPECT_EQ(l->hud.label_Health->text, health + " 0") << "no health left shows 0, not the last value";
     EXPECT_TRUE(l->isGameOver);
     EXPECT_FALSE(l->_StartEngine.IsRunning()) << "the defeat stops the wave loop";
     EXPECT_TRUE(l->isOptions) << "and opens the options";
@@ -248,9 +248,9 @@ TEST_F(LevelSetupTest, MoneyHealthAndScoreGoThroughTheirOperationsAndLabels) {
 
     Managers::dataManager->isConvertLanguageText = true;
     l->SetHealth(20);
-    EXPECT_EQ(l->label_Health->text, "20 " + health) << "right to left";
+    EXPECT_EQ(l->hud.label_Health->text, "20 " + health) << "right to left";
     l->AddMoney(1);
-    EXPECT_EQ(l->label_Money->text, money + "31") << "the money text stays first";
+    EXPECT_EQ(l->hud.label_Money->text, money + "31") << "the money text stays first";
 
     l->AddScore(7);
     EXPECT_EQ(l->scores, 7);

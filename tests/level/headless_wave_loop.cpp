@@ -29,11 +29,11 @@ struct WaveLoopTest : LevelSceneTest {
               const std::string& initRoads = "Road 1") {
         LoadTestLevel("Wave Loop Level", roads, WaveFile(waves, initRoads), "", [countWaves](DataLevel& d, EngineLevel& l) {
             d.CountWaves = countWaves;
-            l.label_Info_Wave = GameObject::Create("label_Info_Wave")->AddComponent<Text>();
-            l.label_Info_Air = GameObject::Create("label_Info_Air")->AddComponent<Text>();
-            l.label_Wave = GameObject::Create("label_Wave")->AddComponent<Text>();
-            l.label_Health = GameObject::Create("label_Health")->AddComponent<Text>();
-            l.buttonWave = GameObject::Create("buttonWave")->AddComponent<Button>();
+            l.hud.label_Info_Wave = GameObject::Create("label_Info_Wave")->AddComponent<Text>();
+            l.hud.label_Info_Air = GameObject::Create("label_Info_Air")->AddComponent<Text>();
+            l.hud.label_Wave = GameObject::Create("label_Wave")->AddComponent<Text>();
+            l.hud.label_Health = GameObject::Create("label_Health")->AddComponent<Text>();
+            l.hud.buttonWave = GameObject::Create("buttonWave")->AddComponent<Button>();
         });
         ASSERT_TRUE(StartLevel());
     }
@@ -56,15 +56,15 @@ struct WaveLoopTest : LevelSceneTest {
 TEST_F(WaveLoopTest, TheFirstWaveWaitsForTheCallAndStartsAtTheNextWorkingStep) {
     Load(Wave(1, Group("Soldier_4", "line1", "ccount=\"0.1\"")));
     EngineLevel* l = level();
-    EXPECT_EQ(l->label_Info_Wave->text, Lang("PRESS_BUTTON_NEXT_WAVE"));
-    EXPECT_EQ(l->label_Wave->text, Lang("WAVE") + " 1 / 10");
+    EXPECT_EQ(l->hud.label_Info_Wave->text, Lang("PRESS_BUTTON_NEXT_WAVE"));
+    EXPECT_EQ(l->hud.label_Wave->text, Lang("WAVE") + " 1 / 10");
     Steps(100);
     EXPECT_TRUE(l->WaveStartHistory.empty());
     l->ButtonClick_PAUSE();
     l->ButtonClick_WAVE();
     EXPECT_FALSE(l->isFirstWave);
     EXPECT_FALSE(l->isButtonWaveFlicker);
-    EXPECT_FALSE(l->buttonWave->interactable()) << "a call disables the button";
+    EXPECT_FALSE(l->hud.buttonWave->interactable()) << "a call disables the button";
     Steps(10);
     EXPECT_TRUE(l->WaveStartHistory.empty()) << "not while paused";
     l->ButtonClick_PAUSE();
@@ -73,11 +73,11 @@ TEST_F(WaveLoopTest, TheFirstWaveWaitsForTheCallAndStartsAtTheNextWorkingStep) {
     ASSERT_EQ(l->WaveStartHistory.size(), 1u);
     EXPECT_EQ(l->WaveStartHistory[0].fixedStep, resumed + 1);
     EXPECT_EQ(l->NextWave, 2);
-    EXPECT_EQ(l->label_Info_Wave->text, "");
+    EXPECT_EQ(l->hud.label_Info_Wave->text, "");
     EXPECT_EQ(l->LifeUnitEnemyCount, 1) << "the wave's first enemy";
     EXPECT_FALSE(l->isStartNextWave) << "the call is used up";
     Steps(60);
-    EXPECT_TRUE(l->buttonWave->interactable()) << "offered again once the road has released its wave";
+    EXPECT_TRUE(l->hud.buttonWave->interactable()) << "offered again once the road has released its wave";
 }
 
 TEST_F(WaveLoopTest, AWaveThatCreatesNoEnemyEndsWhenItsRoadsAreDoneAndTheCountdownFollows) {
@@ -90,7 +90,7 @@ TEST_F(WaveLoopTest, AWaveThatCreatesNoEnemyEndsWhenItsRoadsAreDoneAndTheCountdo
     Steps(10);
     EXPECT_EQ(l->countOfRunningWaves, 0);
     EXPECT_EQ(l->CreatedUnitEnemyCount, 0);
-    EXPECT_TRUE(l->buttonWave->interactable()) << "the loop did not hang waiting for an enemy";
+    EXPECT_TRUE(l->hud.buttonWave->interactable()) << "the loop did not hang waiting for an enemy";
     // The five-second countdown, second by second.
     struct Shown {
         int step;
@@ -100,11 +100,11 @@ TEST_F(WaveLoopTest, AWaveThatCreatesNoEnemyEndsWhenItsRoadsAreDoneAndTheCountdo
                     Shown{120, "NEXT_WAVE_IN_3_SECOND"}, Shown{170, "NEXT_WAVE_IN_2_SECOND"},
                     Shown{220, "NEXT_WAVE_IN_1_SECOND"}}) {
         Steps(static_cast<int>(first + s.step - Time::fixedStepCount()));
-        EXPECT_EQ(l->label_Info_Wave->text, Lang(s.key)) << s.step;
+        EXPECT_EQ(l->hud.label_Info_Wave->text, Lang(s.key)) << s.step;
     }
     int64_t second = RunUntilWave(2, 400);
     EXPECT_EQ(second - first, 250) << "the map is clear: the countdown begins in the same step, 5 s";
-    EXPECT_EQ(l->label_Wave->text, Lang("WAVE") + " 2 / 10");
+    EXPECT_EQ(l->hud.label_Wave->text, Lang("WAVE") + " 2 / 10");
 }
 
 TEST_F(WaveLoopTest, ACallDuringTheCountdownIsNoticedWhenItsSecondRunsOut) {
@@ -116,7 +116,7 @@ TEST_F(WaveLoopTest, ACallDuringTheCountdownIsNoticedWhenItsSecondRunsOut) {
     Steps(1);
     int64_t countdown = l->WaveStartHistory.at(0).fixedStep;
     Steps(static_cast<int>(countdown + 125 - Time::fixedStepCount()));
-    EXPECT_EQ(l->label_Info_Wave->text, Lang("NEXT_WAVE_IN_3_SECOND"));
+    EXPECT_EQ(l->hud.label_Info_Wave->text, Lang("NEXT_WAVE_IN_3_SECOND"));
     l->ButtonClick_WAVE();
     EXPECT_EQ(RunUntilWave(2, 100), countdown + 150) << "at the end of the third second, not at once";
     EXPECT_EQ(l->secondsRemainingToStartWave, 5);
@@ -130,7 +130,7 @@ TEST_F(WaveLoopTest, ACallWhileEnemiesAreAliveStartsTheNextWaveAtOnce) {
     l->ButtonClick_WAVE();
     Steps(80);
     ASSERT_EQ(l->LifeUnitEnemyCount, 1);
-    ASSERT_TRUE(l->buttonWave->interactable());
+    ASSERT_TRUE(l->hud.buttonWave->interactable());
     l->ButtonClick_WAVE();
     int64_t called = Time::fixedStepCount();
     EXPECT_EQ(RunUntilWave(2, 20), called + 1) << "no countdown";
@@ -141,14 +141,14 @@ TEST_F(WaveLoopTest, AnAirWaveWithinFiveWavesIsAnnounced) {
     Load(Wave(1, Group("Soldier_4", "line1", "ccount=\"0.1\"")) + Wave(4, Group("Plane_1", "line1"), "Air 1"),
          {LongGroundRoad(), AirRoad()}, 10, "Road 1,Air 1");
     EngineLevel* l = level();
-    EXPECT_EQ(l->label_Info_Air->text, "");
+    EXPECT_EQ(l->hud.label_Info_Air->text, "");
     l->ButtonClick_WAVE();
     Steps(1);
-    EXPECT_EQ(l->label_Info_Air->text, Lang("AIR_RAID_IN_2_WAVE")) << "three waves ahead";
+    EXPECT_EQ(l->hud.label_Info_Air->text, Lang("AIR_RAID_IN_2_WAVE")) << "three waves ahead";
     Steps(480);
-    EXPECT_EQ(l->label_Info_Air->text, Lang("AIR_RAID_IN_2_WAVE"));
+    EXPECT_EQ(l->hud.label_Info_Air->text, Lang("AIR_RAID_IN_2_WAVE"));
     Steps(30);
-    EXPECT_EQ(l->label_Info_Air->text, "") << "cleared after 10 s";
+    EXPECT_EQ(l->hud.label_Info_Air->text, "") << "cleared after 10 s";
 }
 
 TEST_F(WaveLoopTest, EscapesCostHealthUntilLevel01IsLost) {
@@ -193,7 +193,7 @@ TEST_F(WaveLoopTest, TheLastWaveClearedWinsTheLevel) {
     EXPECT_EQ(l->GetHealth(), 18);
     EXPECT_FALSE(l->isGameOver);
     EXPECT_GE(l->scores, 15000 * 18 + 15000 + 15000) << "the health and time bonuses";
-    EXPECT_EQ(l->label_Wave->text, Lang("WAVE") + " 2 / 2") << "not refreshed past the last wave";
+    EXPECT_EQ(l->hud.label_Wave->text, Lang("WAVE") + " 2 / 2") << "not refreshed past the last wave";
     EXPECT_TRUE(Managers::isGameWork_cached) << "a won level keeps working";
     // The victory music: once, the clip of a run that lost health.
     EngineAudio* audio = Managers::engineAudio.Get();
@@ -228,7 +228,7 @@ TEST_F(WaveLoopTest, TheNextWaveVoiceSpeaksFromTheSecondWaveOnAtItsStartAndAtAnE
     ASSERT_GE(RunUntilWave(2, 20000), 0);
     EXPECT_EQ(audio->lastVoice(), audio->VOICE_NEXT_WAVE) << "at the start of wave 2";
     Steps(80);
-    ASSERT_TRUE(l->buttonWave->interactable());
+    ASSERT_TRUE(l->hud.buttonWave->interactable());
     audio->playVoice("");  // nothing, and the last voice stays
     audio->playVoice(audio->VOICE_UPDATE);
     l->ButtonClick_WAVE();

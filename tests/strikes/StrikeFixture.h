@@ -65,7 +65,7 @@ struct StrikeLevelTest : ShellLevelTest {
         manager->InitGridMap();
         GameObject* panel = GameObject::Create("Panel_Strike");
         panel->AddComponent<RectTransform>()->sizeDelta = {88, 440};
-        level->Panel_Strike = panel;
+        level->hud.Panel_Strike = panel;
         level->isFirstWave = !FirstWaveCalled();
         strikes = GameObject::Create("EngineStrike")->AddComponent<EngineStrike>();
         Managers::engineStrike = strikes;

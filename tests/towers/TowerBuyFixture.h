@@ -28,7 +28,7 @@ struct TowerBuyTest : CameraLevelTest {
     DataManager* dataManager() const { return Managers::dataManager.Get(); }
 
     ButtonData* BuyButton(const std::string& kind) const {
-        GameObject* bar = level() ? level()->Panel_Down_Towers.Get() : nullptr;
+        GameObject* bar = level() ? level()->hud.Panel_Down_Towers.Get() : nullptr;
         if (!bar) return nullptr;
         for (ButtonData* b : bar->GetComponentsInChildren<ButtonData>(true))
             if (b->gameObject()->name() == kind) return b;

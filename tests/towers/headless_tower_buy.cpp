@@ -247,7 +247,7 @@ TEST_F(TowerBuyTest, APressOnTheBareMapDeselectsButAPressOnATowerSelectsIt) {
 TEST_F(TowerBuyTest, ThePanelsBlockADropOnlyWithCanvasAnimation) {
     StartLevel01WithTowers();
     const Vec2 bar = ButtonPoint("TOWER_TORNADO");
-    ::Rect strikeRect = RectTransform::Of(*level()->Panel_Strike)->ScreenRect();
+    ::Rect strikeRect = RectTransform::Of(*level()->hud.Panel_Strike)->ScreenRect();
     const Vec2 strike{strikeRect.x + strikeRect.width / 2, strikeRect.y + strikeRect.height / 2};
     const Vec2 map = Screen(*FindPlace(true));
     struct Case {
@@ -332,13 +332,13 @@ TEST_F(TowerBuyTest, APressOnTheMapClosesTheTowerPanel) {
     ASSERT_TRUE(place);
     DragBuy("TOWER_MACHINE_GUN", *place);
     ASSERT_EQ(PlacedTowers().size(), 1u);
-    ASSERT_TRUE(level()->CanvasAC);
-    level()->CanvasAC->SetBool("isPanelRight", true);
+    ASSERT_TRUE(level()->hud.CanvasAC);
+    level()->hud.CanvasAC->SetBool("isPanelRight", true);
     ASSERT_TRUE(manager()->rightPanelIsEnable());
     std::optional<Vec2> bare = FindPlace(true, {*place}, 6);
     Frame([=, this](InputState& in) { in.TouchDown(1, Screen(*bare)); });
     EXPECT_FALSE(manager()->rightPanelIsEnable());
-    EXPECT_FALSE(level()->CanvasAC->GetBool("isPanelRight"));
+    EXPECT_FALSE(level()->hud.CanvasAC->GetBool("isPanelRight"));
     EXPECT_EQ(manager()->selectedTower.Get(), nullptr);
     Frame([](InputState& in) { in.TouchUp(1); });
 }

@@ -15,8 +15,8 @@ TEST_F(LevelSceneTest, TheLevelSceneWithTowersHasTheTowerManagerItsBarAndItsPane
     ASSERT_NE(towers, nullptr);
     EXPECT_EQ(towers->status(), ManagerStatus::Started) << "the level engine waited for it";
     EXPECT_EQ(Managers::levelTowers.Get(), static_cast<ILevelTowers*>(towers)) << "the level asks this manager";
-    ASSERT_NE(level()->Panel_Down_Towers.Get(), nullptr);
-    EXPECT_FALSE(level()->Panel_Down_Towers->GetComponentsInChildren<ButtonData>(true).empty()) << "the tower bar";
+    ASSERT_NE(level()->hud.Panel_Down_Towers.Get(), nullptr);
+    EXPECT_FALSE(level()->hud.Panel_Down_Towers->GetComponentsInChildren<ButtonData>(true).empty()) << "the tower bar";
     EXPECT_FALSE(towers->BitsGridByteArray.empty()) << "the level's set-up gave the manager its placement grid";
     EXPECT_NE(data()->SpriteGrid.Get(), nullptr) << "the placement grid's picture";
 }

@@ -196,7 +196,7 @@ TEST_F(TowerPanelHellFire, TheOptionsPanelLiesOverThePanelAndBlocksTaps) {
     const Rect r = RectTransform::Of(*manager->button_Sale->gameObject())->ScreenRect();
     const RaycastResult hit = events->Raycast({r.x + r.width / 2, r.y + r.height / 2});
     ASSERT_TRUE(hit.gameObject);
-    EXPECT_TRUE(hit.gameObject->transform().IsChildOf(&level->Panel_Setting->transform()))
+    EXPECT_TRUE(hit.gameObject->transform().IsChildOf(&level->hud.Panel_Setting->transform()))
         << "the press lands on " << hit.gameObject->name();
     manager->TowerButtonClickHandler(other);
     EXPECT_EQ(manager->selectedTower.Get(), gun) << "no tap selects while the options are open";

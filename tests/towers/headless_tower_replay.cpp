@@ -257,7 +257,7 @@ TEST_F(TowerReplayTest, APlayContinuedFromASaveWithItsLogReplaysToTheSameTowersA
     LoadLevel();
     Begin();
     // The log is stored only while its indicator label is shown.
-    level()->label_GameLog = GameObject::Create("label_GameLog")->AddComponent<Text>();
+    level()->hud.label_GameLog = GameObject::Create("label_GameLog")->AddComponent<Text>();
     Place(kGun, {5, 5});
     level()->ToGameLog("build", kGun, Vec2{5, 5});
     level()->ButtonClick_WAVE();
