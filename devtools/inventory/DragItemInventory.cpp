@@ -67,12 +67,8 @@ void DragItemInventory::SetDraggedPosition(PointerEventData& data) {
     Vec2 world;
     if (!canvas || !canvas->ScreenToWorld(data.position, world)) return;
     // The item's centre under the pointer.
-    if (auto* rect = RectTransform::Of(*gameObject())) {
-        rect->pivot = {0.5f, 0.5f};
-        transform().SetPosition(world);
-    } else {
-        transform().SetPosition(world);
-    }
+    if (auto* rect = RectTransform::Of(*gameObject())) rect->pivot = {0.5f, 0.5f};
+    transform().SetPosition(world);
 }
 
 void DragItemInventory::OnEndDrag(PointerEventData& eventData) {
