@@ -28,6 +28,17 @@ int Nearest(float v) {
 
 }  // namespace
 
+void AirStrike::BeginRun(Vec2 start, Vec2 end) {
+    VirtualPosition = start;
+    VirtualAngle = Weapon::HeadingTo(start, end);
+    if (GameObject* model = Model.Get()) {
+        model->transform().SetPosition(start);
+        model->transform().SetAngle(VirtualAngle);
+        model->SetActive(true);
+    }
+    if (GameObject* shadow = ModelShadow.Get()) shadow->SetActive(true);
+}
+
 float AirStrike::Current(const char* name, float fallback) const {
     const float* v = Dictionary_CurrentValue.Find(name);
     return v ? *v : fallback;
@@ -118,14 +129,7 @@ Routine AirStrike::RoutineLaunching(Vec2 target) {
     const float a = Random::Range(0.f, 360.f) * Mathf::Deg2Rad;
     const Vec2 start = target + Vec2{std::cos(a) * MapSize.x, std::sin(a) * MapSize.y};
     const Vec2 end = target + Vec2{std::cos(a - kPi) * MapSize.x * 1.25f, std::sin(a - kPi) * MapSize.y * 1.25f};
-    VirtualPosition = start;
-    VirtualAngle = Weapon::HeadingTo(start, end);
-    if (GameObject* model = Model.Get()) {
-        model->transform().SetPosition(start);
-        model->transform().SetAngle(VirtualAngle);
-        model->SetActive(true);
-    }
-    if (GameObject* shadow = ModelShadow.Get()) shadow->SetActive(true);
+    BeginRun(start, end);
     const float d = Vec2::Distance(start, target) * Current("DistancePercentToTarget") / 100;
 
     if (isMoving) {

@@ -53,6 +53,8 @@ public:
     void DumpState(nlohmann::json& fields) const override;
 
 protected:
+    // Puts the plane and its shadow at the run's start, heading for its end.
+    void BeginRun(Vec2 start, Vec2 end);
     float Current(const char* name, float fallback = 0) const;
 
 private:

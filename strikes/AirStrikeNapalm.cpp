@@ -102,14 +102,7 @@ Routine AirStrikeNapalm::RoutineRun(Vec2 target, Vec2 vector) {
         Random::InitState(Nearest((target.x + target.y) * 1000) + Nearest((vector.x + vector.y) * 1000));
     const Vec2 end = target + Vec2{vector.x * MapSize.x * 1.25f, vector.y * MapSize.y * 1.25f};
     const Vec2 start = target - Vec2{vector.x * MapSize.x, vector.y * MapSize.y};
-    VirtualPosition = start;
-    VirtualAngle = Weapon::HeadingTo(start, end);
-    if (GameObject* model = Model.Get()) {
-        model->transform().SetPosition(start);
-        model->transform().SetAngle(VirtualAngle);
-        model->SetActive(true);
-    }
-    if (GameObject* shadow = ModelShadow.Get()) shadow->SetActive(true);
+    BeginRun(start, end);
     const float v = Current("Velosity");
     const float reach = 0.0001f + v * Time::fixedDeltaTime();
     while (Vec2::Distance(VirtualPosition, target) > reach) {
