@@ -30,10 +30,16 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         const char* level;
         int money;
         size_t roads;
+        // The medium factor of the level's wave file.
+        float medium = 0.7f;
     };
     const std::vector<Case> cases = {Case{"Level 01", 80, 1}, Case{"Level 08", 85, 3}, Case{"Level 04", 120, 3},
                                      Case{"Level 09", 100, 3}, Case{"Level 21", 110, 3},
-                                     Case{"Level 06", 100, 2}};
+                                     Case{"Level 06", 100, 2},
+                                     Case{"Level 39", 150, 3, 0.75f}, Case{"Level 57", 190, 3, 0.78f},
+                                     Case{"Level 72", 200, 3, 0.8f}, Case{"Level 12", 250, 4, 0.82f},
+                                     Case{"Level 26", 100, 3, 0.84f}, Case{"Level 14", 300, 5, 0.86f},
+                                     Case{"Level 17", 160, 4, 0.88f}, Case{"Level 54", 250, 5, 0.9f}};
     std::vector<std::string> tested;
     for (const Case& c : cases) tested.push_back(c.level);
     std::sort(tested.begin(), tested.end());
@@ -61,7 +67,7 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         EXPECT_EQ(l->_DictionaryWaveGeneratorList.size(), c.roads);
         EXPECT_EQ(data()->DictionaryPathLevel.size(), c.roads);
         EXPECT_EQ(data()->BinaryGrid.size(), 131073u) << "the baked placement grid";
-        EXPECT_FLOAT_EQ(l->CurrentlevelDifficultyValue, 0.7f) << "medium, from the wave file";
+        EXPECT_FLOAT_EQ(l->CurrentlevelDifficultyValue, c.medium) << "medium, from the wave file";
         EXPECT_EQ(l->Dictionary_SoundExplosionCountMax.at(UNIT_TYPE::TOWER), 25);
         EXPECT_EQ(l->Dictionary_SoundExplosionCountMax.at(UNIT_TYPE::TANK), 5);
         EXPECT_EQ(l->Dictionary_SoundExplosionCount.size(), 10u);
