@@ -113,7 +113,7 @@ ButtonData* Card(EngineShop& shop, Transform& parent, const std::string& key, Ve
         data->Label1 = Label(Box("Price", rt->transform(), {0, 0}, {0, 0.5f}, {12, 27}, {80, 40}), 14, kGold,
                              TextAnchor::MiddleLeft);
         shop.Dictionary_CountLabel.Add(
-            key, Label(Box("Count", rt->transform(), {0, 1}, {0.5f, 0.5f}, {64, -66}, {40, 20}), 14, kGold,
+            key, Label(Box("Count", rt->transform(), {0, 1}, {0.5f, 0.5f}, {52, -68}, {40, 20}), 14, kGold,
                        TextAnchor::MiddleRight));
     }
     data->Label3 = Label(Box("Action", rt->transform(), {1, 0}, {0.5f, 0.5f}, {-47, 27}, {74, 34}), 15, kWhite,

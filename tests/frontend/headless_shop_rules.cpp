@@ -23,6 +23,8 @@ struct ShopRules : FrontEndFixture {
 
     // The data manager started, with a change of its records and tables before the level loads.
     void Start(int coins, const std::function<void(DataManager&)>& change = {}) {
+        // The slots live in the data manager's class: each test starts from fresh ones.
+        DataManager::Dictionary_ShowAds = {};
         dm = &StartDataManager();
         dm->UserData.Coins = coins;
         dm->UserData.CurrentLevelName = "Level 01";
@@ -254,6 +256,7 @@ TEST_F(ShopRules, AReplayDeliversWithoutTouchingTheBalanceAndShowsNoAd) {
     Start(0);
     EngineShop& shop = Shop();
     const ShowAdsType coinsSlot = DataManager::Dictionary_ShowAds.at("ads_c_12");
+    const ShowAdsType healthSlot = DataManager::Dictionary_ShowAds.at("ads_h_12");
     const int health = Level().GetHealth();
     shop.ReplayBuyWeapons("STRIKE_AIRSTRIKE");
     shop.ReplayBuyWeapons("STRIKE_PLAYER_HEALTH_ADS");
@@ -265,7 +268,7 @@ TEST_F(ShopRules, AReplayDeliversWithoutTouchingTheBalanceAndShowsNoAd) {
     EXPECT_EQ(OwnedAirStrikes(), 1);
     EXPECT_EQ(Level().GetHealth(), health + 5);
     EXPECT_EQ(DataManager::Dictionary_ShowAds.at("ads_c_12"), coinsSlot) << "no ad was shown";
-    EXPECT_EQ(DataManager::Dictionary_ShowAds.at("ads_h_12").NumberOfShowAds, 1) << "nor for the pack";
+    EXPECT_EQ(DataManager::Dictionary_ShowAds.at("ads_h_12"), healthSlot) << "nor for the pack";
 }
 
 TEST_F(ShopRules, AnAdThatEndsAfterTheShopIsGoneReachesNothingDestroyed) {
