@@ -10,6 +10,7 @@
 #include "core/DictionaryDocument.h"
 #include "core/UserDataDocument.h"
 #include "engine/DateTime.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
 #include "frontend/EngineShop.h"
 #include "level/EngineLevel.h"
@@ -314,4 +315,44 @@ TEST_F(ShopRules, ClosingSendsTheTallyThenTheClosingSavesAndOnlyThenResumes) {
     for (const std::string& n : names)
         if (n == "PurchasingWeapons" || n == "StoreClosed") shopEvents.push_back(n);
     EXPECT_EQ(shopEvents, (std::vector<std::string>{"PurchasingWeapons", "StoreClosed"}));
+}
+
+// What the player sees of the panel in both display modes: with canvas animation the panel
+// slides in and its background fades in, and both are gone once the hide has played; without
+// it both are shown and hidden at once. The strike panel is shown while the shop is open.
+struct ShopPanelModes : ShopRules, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShopPanelModes, ThePanelAndItsBackgroundAreShownOnlyWhileOpen) {
+    const bool animate = GetParam();
+    Start(300, [animate](DataManager& d) { d.UserData.EnableCanvasAnimate = animate; });
+    EngineShop& shop = Shop();
+    LevelHud& hud = Level().hud;
+    ASSERT_EQ(hud.CanvasAC->enabled(), animate);
+    ASSERT_FALSE(hud.Panel_Shop->activeInHierarchy());
+    ASSERT_FALSE(hud.BlackBG->activeInHierarchy());
+    shop.ButtonClick_Shop();
+    world.StepFrames(30);
+    EXPECT_TRUE(hud.Panel_Shop->activeInHierarchy());
+    EXPECT_TRUE(hud.BlackBG->activeInHierarchy());
+    EXPECT_TRUE(hud.Panel_Strike->activeInHierarchy());
+    EXPECT_TRUE(Level().isPause);
+    shop.ButtonClick_Shop_BG();
+    world.StepFrames(30);
+    EXPECT_FALSE(shop.isShop);
+    EXPECT_FALSE(hud.Panel_Shop->activeInHierarchy());
+    EXPECT_FALSE(hud.BlackBG->activeInHierarchy());
+    EXPECT_FALSE(Level().isPause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, ShopPanelModes, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Animated" : "AtOnce"; });
+
+// A right-to-left language puts the coin amount after the coins word and a pack's amount
+// in front of its name, on the real buttons.
+TEST_F(ShopRules, ARightToLeftLanguageTurnsTheButtonsCaptions) {
+    Start(300, [](DataManager& d) { d.isConvertLanguageText = true; });
+    const std::string coins = Button("COINS_ADS").Label2->text;
+    EXPECT_EQ(coins.rfind(dm->GetText("LABEL_COINS") + " ", 0), 0u) << coins;
+    EXPECT_EQ(Button("STRIKE_PLAYER_MONEY").Label2->text, "(+100) " + dm->GetText("STRIKE_PLAYER_MONEY"));
+    EXPECT_EQ(Button("STRIKE_PLAYER_HEALTH_ADS").Label2->text, "(+5) " + dm->GetText("STRIKE_PLAYER_HEALTH_ADS"));
 }
