@@ -356,3 +356,40 @@ TEST_F(ShopRules, ARightToLeftLanguageTurnsTheButtonsCaptions) {
     EXPECT_EQ(Button("STRIKE_PLAYER_MONEY").Label2->text, "(+100) " + dm->GetText("STRIKE_PLAYER_MONEY"));
     EXPECT_EQ(Button("STRIKE_PLAYER_HEALTH_ADS").Label2->text, "(+5) " + dm->GetText("STRIKE_PLAYER_HEALTH_ADS"));
 }
+
+// The ad-bound buttons are refreshed every second of real time while the shop is open, every
+// five while it is closed, paused level or not: the countdown of a spent slot follows.
+TEST_F(ShopRules, TheCountdownIsRefreshedEverySecondWhileOpenAndEveryFiveWhileClosed) {
+    Start(0);
+    EngineShop& shop = Shop();
+    DateTime now = DateTime::UtcNow();
+    DateTime::SetNowOverride(now);
+    ShowAdsType& health = DataManager::Dictionary_ShowAds.at("ads_h_12");
+    health.NumberOfShowAds = 1;
+    health.BeginTicks = now.AddSeconds(-60).Ticks();
+    shop.ButtonClick_Shop();
+    ASSERT_TRUE(Level().isPause);
+    EXPECT_EQ(Action("STRIKE_PLAYER_HEALTH_ADS"), "Free\r\n00:58:00") << "refreshed at the opening";
+    // The opening's timer runs out in its first frame: the panel's refreshes start there.
+    world.StepFrames(1);
+    struct Step {
+        int frames;
+        const char* caption;
+    };
+    for (const Step& s : {Step{30, "Free\r\n00:58:00"}, Step{32, "Free\r\n00:57:58"}}) {
+        now = now.AddSeconds(1);
+        DateTime::SetNowOverride(now);
+        world.StepFrames(s.frames);
+        EXPECT_EQ(Action("STRIKE_PLAYER_HEALTH_ADS"), s.caption) << s.frames;
+    }
+    shop.ButtonClick_Shop();
+    world.StepFrames(1);
+    const std::string atClosing = Action("STRIKE_PLAYER_HEALTH_ADS");
+    now = now.AddSeconds(3);
+    DateTime::SetNowOverride(now);
+    world.StepFrames(120);
+    EXPECT_EQ(Action("STRIKE_PLAYER_HEALTH_ADS"), atClosing) << "two seconds: not yet refreshed";
+    world.StepFrames(200);
+    EXPECT_NE(Action("STRIKE_PLAYER_HEALTH_ADS"), atClosing) << "past five seconds: refreshed";
+    DateTime::SetNowOverride(std::nullopt);
+}
