@@ -223,11 +223,13 @@ TEST_F(ShopRules, AKeyWithoutARowOrButtonIsRefusedWithALogLine) {
     shop.ButtonClick_BuyCoins("COINS_UNKNOWN");
     shop.ReplayBuyWeapons("TOWER_MACHINE_GUN");
     shop.ReplayBuyCoins("");
+    shop.ButtonClick_BuyWeapons("COINS_ADS");
     EXPECT_EQ(dm->GetCoins(), 1000);
     EXPECT_EQ(shop.WeaponCount + shop.HealthCount + shop.MoneyCount, 0);
     const std::string log = LogText();
     for (const char* line : {"purchase of \"STRIKE_UNKNOWN\" refused", "coin request \"COINS_UNKNOWN\" refused",
-                             "replayed purchase of \"TOWER_MACHINE_GUN\" refused", "replayed coin request \"\" refused"})
+                             "replayed purchase of \"TOWER_MACHINE_GUN\" refused", "replayed coin request \"\" refused",
+                             "purchase of \"COINS_ADS\" refused: a coin row"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
