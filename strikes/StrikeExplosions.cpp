@@ -99,16 +99,33 @@ void BuildNuclear(GameObject& root) {
     AddBurst(root, cloud);
 }
 
+// A purple streak of particles pulled in from a ring onto the enemy's place, a dark core that
+// closes over it and a faint shock ring.
+void BuildBlackHole(GameObject& root) {
+    ParticleSystem* pull = AddBurst(root, {"Pull", 0.35f, 0.45f, -3.4f, -2.6f, 0.18f, 0.32f, 26, 1.2f,
+                                           Color{0.8f, 0.6f, 1, 0.95f}, Color{0.35f, 0.1f, 0.6f, 0}, 0.5f, true, -78,
+                                           0, nullptr, 0});
+    pull->shape.radiusThickness = 0;
+    pull->look.renderMode = ParticleSystem::RenderMode::Stretched;
+    pull->look.lengthScale = 1;
+    pull->look.velocityScale = 0.12f;
+    AddBurst(root, {"Core", 0.5f, 0.6f, 0, 0, 1.3f, 1.5f, 1, 0, Color{0.08f, 0.02f, 0.14f, 0.9f},
+                    Color{0.2f, 0.05f, 0.35f, 0}, 0.2f, false, -79});
+    AddRing(root, 3, 0.45f, Color{0.75f, 0.55f, 1, 0.6f}, -80);
+}
+
 }  // namespace
 
 void StrikeExplosions::Register() {
     Templates::Register(Bomber, BuildBomber);
     Templates::Register(Emp, BuildEmp);
     Templates::Register(Nuclear, BuildNuclear);
+    Templates::Register(BlackHole, BuildBlackHole);
 }
 
 void StrikeExplosions::UseFor(EngineLevel& level) {
     level.ExplosionBomber_Template = {Bomber};
     level.ExplosionEMP_Template = {Emp};
     level.ExplosionNuclear_Template = {Nuclear};
+    level.ExplosionBlackHole_Template = {BlackHole};
 }
