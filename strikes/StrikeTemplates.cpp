@@ -168,6 +168,7 @@ void BuildBlackHole(GameObject& root) {
     if (ParticleSystem* ring = hole->radarEffectTargets.empty() ? nullptr : hole->radarEffectTargets[0].Get())
         ring->gameObject()->transform().SetParent(&root.transform(), false);
     GameObject* vortex = Parts::Child(root, "Vortex");
+    vortex->transform().SetLocalScale({1.4f, 1.4f});
     Parts::SpritePart(*vortex, "Swirl", StrikeSprites::BlackHole, Marker - 1)->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
     ParticleSystem* pull = Parts::Effect(*vortex, "Pull", {}, "Engine/SoftDot", Marker - 2);
     pull->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
@@ -175,18 +176,17 @@ void BuildBlackHole(GameObject& root) {
     pull->main.duration = 1;
     pull->main.playOnAwake = false;
     pull->main.startLifetime = MinMaxCurve(0.9f, 1.1f);
-    pull->main.startSpeed = MinMaxCurve(-3.6f, -3.0f);
+    pull->main.startSpeed = MinMaxCurve(-2.5f, -2.1f);
     pull->main.startSize = MinMaxCurve(0.12f, 0.22f);
     pull->main.maxParticles = 120;
     pull->emission.rateOverTime = MinMaxCurve(70);
     pull->shape.enabled = true;
     pull->shape.shapeType = ParticleSystem::ShapeType::Circle;
-    pull->shape.radius = 3.4f;
+    pull->shape.radius = 2.5f;
     pull->shape.radiusThickness = 0;
-    pull->main.startColor = MinMaxGradient(Color{0.8f, 0.6f, 1, 0.9f});
+    pull->main.startColor = MinMaxGradient(Color{0.6f, 0.3f, 1, 0.9f});
     pull->colorOverLifetime.enabled = true;
     pull->colorOverLifetime.color = MinMaxGradient(Color{1, 1, 1, 0}, Color{1, 1, 1, 1});
-    pull->look.blendMode = BlendMode::Additive;
     pull->look.renderMode = ParticleSystem::RenderMode::Stretched;
     pull->look.lengthScale = 1;
     pull->look.velocityScale = 0.15f;
