@@ -30,16 +30,16 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         const char* level;
         int money;
         size_t roads;
-        // The medium factor of the level's wave file.
-        float medium = 0.7f;
+        int waves = 10;
+        float medium = 0.7f;  // the wave file's medium factor
     };
-    const std::vector<Case> cases = {Case{"Level 01", 80, 1}, Case{"Level 08", 85, 3}, Case{"Level 04", 120, 3},
-                                     Case{"Level 09", 100, 3}, Case{"Level 21", 110, 3},
-                                     Case{"Level 06", 100, 2},
-                                     Case{"Level 39", 150, 3, 0.75f}, Case{"Level 57", 190, 3, 0.78f},
-                                     Case{"Level 72", 200, 3, 0.8f}, Case{"Level 12", 250, 4, 0.82f},
-                                     Case{"Level 26", 100, 3, 0.84f}, Case{"Level 14", 300, 5, 0.86f},
-                                     Case{"Level 17", 160, 4, 0.88f}, Case{"Level 54", 250, 5, 0.9f}};
+    const std::vector<Case> cases = {
+        Case{"Level 01", 80, 1},           Case{"Level 08", 85, 3},           Case{"Level 04", 120, 3},
+        Case{"Level 09", 100, 3},          Case{"Level 21", 110, 3},          Case{"Level 30", 100, 3, 10, 0.75f},
+        Case{"Level 71 a", 100, 3, 12, 0.8f}, Case{"Level 24", 20, 3, 12, 0.8f}, Case{"Level 06", 100, 2},
+        Case{"Level 39", 150, 3, 10, 0.75f}, Case{"Level 57", 190, 3, 10, 0.78f}, Case{"Level 72", 200, 3, 10, 0.8f},
+        Case{"Level 12", 250, 4, 10, 0.82f}, Case{"Level 26", 100, 3, 10, 0.84f}, Case{"Level 14", 300, 5, 10, 0.86f},
+        Case{"Level 17", 160, 4, 10, 0.88f}, Case{"Level 54", 250, 5, 10, 0.9f}};
     std::vector<std::string> tested;
     for (const Case& c : cases) tested.push_back(c.level);
     std::sort(tested.begin(), tested.end());
@@ -59,7 +59,7 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         EXPECT_EQ(l->HealthSpent, 0);
         EXPECT_EQ(l->CurrentWave, 1);
         EXPECT_EQ(l->NextWave, 1);
-        EXPECT_EQ(l->AllWaves, 10);
+        EXPECT_EQ(l->AllWaves, c.waves);
         EXPECT_TRUE(l->isFirstWave);
         EXPECT_TRUE(l->isButtonWaveFlicker);
         EXPECT_FALSE(l->isPause);
