@@ -413,6 +413,10 @@ void EngineShop::ButtonClick_BuyWeapons(const std::string& sStrikeName) {
     ButtonData* button = KnownButton(sStrikeName, "purchase of");
     if (!button || !IsInteractable(*button)) return;
     if (!ManagerStarted(Managers::engineStrike.Get()) || button->isLock) return;
+    if (Dictionary_ShopRow.Find(sStrikeName)->isCoinRow) {
+        Log::Warning("shop: purchase of \"" + sStrikeName + "\" refused: a coin row is asked for with an ad");
+        return;
+    }
     if (IsAdPack(sStrikeName)) {
         AskForAd(sStrikeName, false);
         return;
@@ -426,6 +430,7 @@ void EngineShop::ButtonClick_BuyWeapons(const std::string& sStrikeName) {
 void EngineShop::ReplayBuyWeapons(const std::string& item) {
     ButtonData* button = KnownButton(item, "replayed purchase of");
     if (!button || button->isLock || !ManagerStarted(Managers::engineStrike.Get())) return;
+    if (Dictionary_ShopRow.Find(item)->isCoinRow) return;
     // The play paid (or watched an ad) for this already: the replay only delivers.
     DeliverPurchase(item, false);
 }

@@ -10,6 +10,7 @@
 #include "core/DictionaryDocument.h"
 #include "core/UserDataDocument.h"
 #include "engine/DateTime.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
 #include "frontend/EngineShop.h"
 #include "level/EngineLevel.h"
@@ -222,11 +223,13 @@ TEST_F(ShopRules, AKeyWithoutARowOrButtonIsRefusedWithALogLine) {
     shop.ButtonClick_BuyCoins("COINS_UNKNOWN");
     shop.ReplayBuyWeapons("TOWER_MACHINE_GUN");
     shop.ReplayBuyCoins("");
+    shop.ButtonClick_BuyWeapons("COINS_ADS");
     EXPECT_EQ(dm->GetCoins(), 1000);
     EXPECT_EQ(shop.WeaponCount + shop.HealthCount + shop.MoneyCount, 0);
     const std::string log = LogText();
     for (const char* line : {"purchase of \"STRIKE_UNKNOWN\" refused", "coin request \"COINS_UNKNOWN\" refused",
-                             "replayed purchase of \"TOWER_MACHINE_GUN\" refused", "replayed coin request \"\" refused"})
+                             "replayed purchase of \"TOWER_MACHINE_GUN\" refused", "replayed coin request \"\" refused",
+                             "purchase of \"COINS_ADS\" refused: a coin row"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
@@ -314,4 +317,81 @@ TEST_F(ShopRules, ClosingSendsTheTallyThenTheClosingSavesAndOnlyThenResumes) {
     for (const std::string& n : names)
         if (n == "PurchasingWeapons" || n == "StoreClosed") shopEvents.push_back(n);
     EXPECT_EQ(shopEvents, (std::vector<std::string>{"PurchasingWeapons", "StoreClosed"}));
+}
+
+// What the player sees of the panel in both display modes: with canvas animation the panel
+// slides in and its background fades in, and both are gone once the hide has played; without
+// it both are shown and hidden at once. The strike panel is shown while the shop is open.
+struct ShopPanelModes : ShopRules, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShopPanelModes, ThePanelAndItsBackgroundAreShownOnlyWhileOpen) {
+    const bool animate = GetParam();
+    Start(300, [animate](DataManager& d) { d.UserData.EnableCanvasAnimate = animate; });
+    EngineShop& shop = Shop();
+    LevelHud& hud = Level().hud;
+    ASSERT_EQ(hud.CanvasAC->enabled(), animate);
+    ASSERT_FALSE(hud.Panel_Shop->activeInHierarchy());
+    ASSERT_FALSE(hud.BlackBG->activeInHierarchy());
+    shop.ButtonClick_Shop();
+    world.StepFrames(30);
+    EXPECT_TRUE(hud.Panel_Shop->activeInHierarchy());
+    EXPECT_TRUE(hud.BlackBG->activeInHierarchy());
+    EXPECT_TRUE(hud.Panel_Strike->activeInHierarchy());
+    EXPECT_TRUE(Level().isPause);
+    shop.ButtonClick_Shop_BG();
+    world.StepFrames(30);
+    EXPECT_FALSE(shop.isShop);
+    EXPECT_FALSE(hud.Panel_Shop->activeInHierarchy());
+    EXPECT_FALSE(hud.BlackBG->activeInHierarchy());
+    EXPECT_FALSE(Level().isPause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, ShopPanelModes, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Animated" : "AtOnce"; });
+
+// A right-to-left language puts the coin amount after the coins word and a pack's amount
+// in front of its name, on the real buttons.
+TEST_F(ShopRules, ARightToLeftLanguageTurnsTheButtonsCaptions) {
+    Start(300, [](DataManager& d) { d.isConvertLanguageText = true; });
+    const std::string coins = Button("COINS_ADS").Label2->text;
+    EXPECT_EQ(coins.rfind(dm->GetText("LABEL_COINS") + " ", 0), 0u) << coins;
+    EXPECT_EQ(Button("STRIKE_PLAYER_MONEY").Label2->text, "(+100) " + dm->GetText("STRIKE_PLAYER_MONEY"));
+    EXPECT_EQ(Button("STRIKE_PLAYER_HEALTH_ADS").Label2->text, "(+5) " + dm->GetText("STRIKE_PLAYER_HEALTH_ADS"));
+}
+
+// The ad-bound buttons are refreshed every second of real time while the shop is open, every
+// five while it is closed, paused level or not: the countdown of a spent slot follows.
+TEST_F(ShopRules, TheCountdownIsRefreshedEverySecondWhileOpenAndEveryFiveWhileClosed) {
+    Start(0);
+    EngineShop& shop = Shop();
+    DateTime now = DateTime::UtcNow();
+    DateTime::SetNowOverride(now);
+    ShowAdsType& health = DataManager::Dictionary_ShowAds.at("ads_h_12");
+    health.NumberOfShowAds = 1;
+    health.BeginTicks = now.AddSeconds(-60).Ticks();
+    shop.ButtonClick_Shop();
+    ASSERT_TRUE(Level().isPause);
+    EXPECT_EQ(Action("STRIKE_PLAYER_HEALTH_ADS"), "Free\r\n00:58:00") << "refreshed at the opening";
+    // The opening's timer runs out in its first frame: the panel's refreshes start there.
+    world.StepFrames(1);
+    struct Step {
+        int frames;
+        const char* caption;
+    };
+    for (const Step& s : {Step{30, "Free\r\n00:58:00"}, Step{32, "Free\r\n00:57:58"}}) {
+        now = now.AddSeconds(1);
+        DateTime::SetNowOverride(now);
+        world.StepFrames(s.frames);
+        EXPECT_EQ(Action("STRIKE_PLAYER_HEALTH_ADS"), s.caption) << s.frames;
+    }
+    shop.ButtonClick_Shop();
+    world.StepFrames(1);
+    const std::string atClosing = Action("STRIKE_PLAYER_HEALTH_ADS");
+    now = now.AddSeconds(3);
+    DateTime::SetNowOverride(now);
+    world.StepFrames(120);
+    EXPECT_EQ(Action("STRIKE_PLAYER_HEALTH_ADS"), atClosing) << "two seconds: not yet refreshed";
+    world.StepFrames(200);
+    EXPECT_NE(Action("STRIKE_PLAYER_HEALTH_ADS"), atClosing) << "past five seconds: refreshed";
+    DateTime::SetNowOverride(std::nullopt);
 }

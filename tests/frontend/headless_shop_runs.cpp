@@ -318,3 +318,38 @@ TEST(ShopRuns, ASpentSlotShowsItsCountdownAndBothPagesArePictured) {
     for (const char* picture : {"shop_store_page", "shop_coins_page"})
         EXPECT_GT(std::filesystem::file_size(Screenshot(picture)), 10000u) << picture;
 }
+
+// A stored action log replayed with no coins: the logged air strike and health pack bought for
+// an ad are delivered, the balance stays 0 and no coin ad is shown.
+TEST(ShopRuns, AReplayedLogDeliversItsPurchasesWithoutTouchingTheCoins) {
+    TempDir dir;
+    const std::filesystem::path profile = dir / "replay";
+    MakeProfile(profile, [](UserDataList& player) {
+        player.Coins = 0;
+        player.SelectedDifficulty = "medium";
+        player.GameLog = true;
+        player.GameLogReplay = true;
+        player.GameReplay = true;
+    });
+    auto entry = [](int step, const char* command, const char* item) {
+        return nlohmann::json{{"C", step}, {"S", {command, item}}, {"I", nlohmann::json::array()},
+                              {"V", nlohmann::json::array()}, {"F", nlohmann::json::array()}}
+                   .dump() +
+               "\r\n";
+    };
+    StoreWithDigest(profile, "Log Level 01 medium Wave 000.txt",
+                    entry(20, "buy weapons", "STRIKE_AIRSTRIKE") + entry(30, "buy coins", "COINS_ADS") +
+                        entry(40, "buy weapons", "STRIKE_PLAYER_HEALTH_ADS"));
+    ShopRun run = Play(dir, "replay", profile, 200, Click(90, kWaveX, kWaveY));
+    ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
+    const nlohmann::json& shop = Fields(run.dump, "EngineShop");
+    EXPECT_EQ(shop["WeaponCount"], 1);
+    EXPECT_EQ(shop["HealthCount"], 1);
+    EXPECT_EQ(Fields(run.dump, "EngineLevel")["health"], 25);
+    EXPECT_EQ(Fields(run.dump, "EngineStrike")["Dictionary_StrikeCreatedList"]["STRIKE_AIRSTRIKE"].size(), 1u);
+    EXPECT_EQ(Fields(run.dump, "DataManager")["coins"], 0);
+    EXPECT_NE(run.game.output.find("replayed coin request \"COINS_ADS\": a replay shows no ad"), std::string::npos)
+        << run.game.output;
+    SettingsStore store(profile / "settings.db");
+    EXPECT_FALSE(store.HasKey("ads_c_12")) << "no coin ad ended: its slot was never written";
+}
