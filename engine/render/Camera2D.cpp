@@ -65,25 +65,27 @@ Vec2 Camera2D::ScreenToWorld(Vec2 screen) const {
 
 Rect Camera2D::VisibleRect() const {
     if (perspective_) {
-        // The plane seen through the screen's corners; above the horizon it has no end.
+        // The plane seen through the screen's corners. Past the horizon it has no end; when no
+        // corner sees it, nothing between them does either.
         float minX = 0, maxX = 0, minY = 0, maxY = 0;
-        bool first = true;
+        int seen = 0;
         for (Vec2 corner : {Vec2{0, 0}, Vec2{float(viewportWidth), 0}, Vec2{0, float(viewportHeight)},
                             Vec2{float(viewportWidth), float(viewportHeight)}}) {
             Vec3 p = Apply(inverse_, {corner.x, corner.y, 1});
-            if (!(std::fabs(p.z) > 1e-20f)) return {-1e9f, -1e9f, 2e9f, 2e9f};
+            if (!(std::fabs(p.z) > 1e-20f)) continue;
             Vec2 w{p.x / p.z, p.y / p.z};
-            if (Apply(rows_, {w.x, w.y, 1}).z <= 0) return {-1e9f, -1e9f, 2e9f, 2e9f};
-            if (first) {
+            if (Apply(rows_, {w.x, w.y, 1}).z <= 0) continue;
+            if (seen++ == 0) {
                 minX = maxX = w.x;
                 minY = maxY = w.y;
-                first = false;
             }
             minX = std::min(minX, w.x);
             maxX = std::max(maxX, w.x);
             minY = std::min(minY, w.y);
             maxY = std::max(maxY, w.y);
         }
+        if (seen == 0) return {1e30f, 1e30f, 0, 0};
+        if (seen < 4) return {-1e9f, -1e9f, 2e9f, 2e9f};
         return {minX, minY, maxX - minX, maxY - minY};
     }
     float halfHeight = std::max(size, MinimumSize);

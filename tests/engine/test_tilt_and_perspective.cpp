@@ -156,6 +156,10 @@ TEST_F(TiltAndPerspective, ATiltedPerspectiveCameraShowsTheFarSideSmallerAndFind
     // Tilted until the top of the screen shows the sky: the plane has no far end.
     o->transform().SetLocalRotation(Quaternion::AngleAxis(-75, {1, 0, 0}));
     EXPECT_GT(camera->VisibleWorldRect().height, 1e8f);
+    // Turned away from the map: none of it is in view.
+    o->transform().SetLocalRotation(Quaternion::AngleAxis(180, {1, 0, 0}));
+    const Rect none = camera->VisibleWorldRect();
+    EXPECT_FALSE(none.x < 100 && none.x + none.width > -100) << none.x;
 }
 
 TEST_F(TiltAndPerspective, APerspectiveCameraDrawsASquareOnTheMapAsATrapezoid) {
