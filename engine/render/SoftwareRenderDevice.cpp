@@ -106,6 +106,8 @@ private:
 
 namespace {
 
+// Rows a job of the threads draws: a band of the frame stays in the cache while its shapes draw.
+constexpr int BandHeight = 16;
 
 // v / 255 rounded, for v in 0..255*255, without a division.
 inline uint8_t Div255(int v) {
@@ -346,9 +348,6 @@ SoftwareRenderDevice::SoftwareRenderDevice(int w, int h, int threads) : width(w)
     frame = Image(width, height, Pixel{0, 0, 0, 255});
     if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     workers = std::make_unique<Workers>(threads - 1);
-    // One thread draws tall bands, each shape visited in few of them; more share short ones,
-    // enough of them that the crowded middle of the screen spreads over all the threads.
-    bandHeight = threads == 1 ? 64 : 16;
 }
 
 SoftwareRenderDevice::~SoftwareRenderDevice() = default;
@@ -521,7 +520,7 @@ bool IsParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Ve
 void SoftwareRenderDevice::RasteriseBand(int y0, int y1) {
     if (cleared)
         for (int y = y0; y < y1; ++y) std::fill(&frame.At(0, y), &frame.At(0, y) + width, clearPixel);
-    const std::vector<int>& bin = bins[y0 / bandHeight];
+    const std::vector<int>& bin = bins[y0 / BandHeight];
     for (size_t i = 0; i < bin.size(); ++i) {
         // The next shape's set-up is far off in memory: fetch it while this one draws.
         if (i + 1 < bin.size()) __builtin_prefetch(&triangles[bin[i + 1]]);
@@ -580,16 +579,16 @@ void SoftwareRenderDevice::EndFrame() {
             SetUp(triangles[i], v, corners, batch, batchOf[i], batch.texture.get());
         }
     });
-    int bands = (height + bandHeight - 1) / bandHeight;
+    int bands = (height + BandHeight - 1) / BandHeight;
     // Each band's triangles, in drawing order.
     bins.resize(bands);
     for (auto& bin : bins) bin.clear();
     for (int i = 0; i < triangleCount; ++i) {
         const Triangle& t = triangles[i];
         if (t.batch < 0) continue;
-        for (int band = t.minY / bandHeight, last = (t.maxY - 1) / bandHeight; band <= last; ++band) bins[band].push_back(i);
+        for (int band = t.minY / BandHeight, last = (t.maxY - 1) / BandHeight; band <= last; ++band) bins[band].push_back(i);
     }
-    workers->Run(bands, [&](int band) { RasteriseBand(band * bandHeight, std::min(height, (band + 1) * bandHeight)); });
+    workers->Run(bands, [&](int band) { RasteriseBand(band * BandHeight, std::min(height, (band + 1) * BandHeight)); });
     stats.drawCalls = static_cast<int>(std::count_if(batches.begin(), batches.end(), [](const Batch& b) { return b.indexCount > 0; }));
     stats.triangles = triangleCount;
     lastStats = stats;

@@ -45,8 +45,6 @@ private:
 
     int width;
     int height;
-    // Rows a job of the threads draws.
-    int bandHeight = 16;
     Image frame;
     Pixel clearPixel;
     bool inFrame = false;

@@ -385,7 +385,7 @@ TEST(SoftwareRenderDevice, CrowdedFrameSameOnEveryThreadCount) {
             float x = float(i * 31 % W), y = float(i * 17 % H);
             Vertex v[3] = {{{x, y}, Color::Red(), {}}, {{x + 90, y + 20}, Color(0, 1, 0, 0.5f), {}},
                            {{x + 30, y + 110}, Color(0, 0, 1, 0.8f), {}}};
-            device.DrawTriangles(nullptr, v, {});
+            device.DrawTriangles(nullptr, v, {}, BlendMode::Alpha);
         }
         device.PushClip({300.5f, 200.25f, 500, 260});
         device.FillRect({0, 0, float(W), float(H)}, Color(0.1f, 0.1f, 0.1f, 0.6f));
