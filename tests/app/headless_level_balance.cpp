@@ -234,6 +234,30 @@ TEST_P(LevelBalance, CallingEveryWaveAndBuildingNothingLosesAtEasy) {
     EXPECT_LT(p.dump.value("frame", 0L), script->endFrame) << "the run ends with the level lost";
 }
 
+// The other way round: every level of the level list ships, with its data and its winning play, so
+// that the level map never opens a level that has nothing to load and the harness plays them all.
+TEST(LevelList, EveryLevelOfTheListHasItsFolderAndItsPlay) {
+    pugi::xml_document levels;
+    ASSERT_TRUE(levels.load_file((std::string(TD_DATA_DIR) + "/firststart/UserDataLevels.xml").c_str()));
+    const std::vector<std::string> folders = LevelFolders();
+    int listed = 0;
+    for (pugi::xml_node item : levels.child("Dictionary").children("item")) {
+        const std::string key = item.child("key").child_value("string");
+        SCOPED_TRACE(key);
+        ++listed;
+        EXPECT_NE(std::find(folders.begin(), folders.end(), key), folders.end()) << "no folder in data/levels";
+        // The level's description names its wave file and its coefficient table.
+        pugi::xml_document level;
+        ASSERT_TRUE(level.load_file((LevelFolder(key) / "level.xml").c_str())) << "no readable level.xml";
+        for (const char* field : {"wavefile", "coefficient"}) {
+            const std::string file = std::string(level.child("level").child_value(field)) + ".xml";
+            EXPECT_TRUE(std::filesystem::is_regular_file(LevelFolder(key) / file)) << "no " << file;
+        }
+        EXPECT_TRUE(FindPlayScript(key).has_value()) << "no play script";
+    }
+    EXPECT_EQ(listed, 25);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelBalance, testing::ValuesIn(LevelFolders()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name;
