@@ -1,5 +1,7 @@
 #include "strikes/StrikePanel.h"
 
+#include <algorithm>
+
 #include "core/ButtonData.h"
 #include "core/ButtonSendMessage.h"
 #include "engine/GameObject.h"
@@ -20,7 +22,10 @@
 namespace {
 
 // The panel's slots: the first centre below the panel's top, the step and the button's side.
+// A column holds five buttons; more kinds open further columns to the left of the first.
 constexpr float kFirstSlot = -48, kSlotStep = -84, kButtonSide = 76;
+constexpr int kColumnSlots = 5;
+constexpr float kColumnStep = 84;
 const Color kGold{1.f, 0.84f, 0.3f, 1};
 const Color kCharge{0.75f, 0.95f, 0.6f, 1};
 const Color kDim{0.6f, 0.6f, 0.58f, 1};
@@ -68,9 +73,23 @@ void StrikePanel::Build(EngineLevel& level, EngineStrike& strikes, const std::ve
     level.hud.label_ButtonWeapon = Label(Box("label_ButtonWeapon", header->transform(), {0.5f, 0.5f}, {0, 0}, {84, 36}), 16,
                                      kGold, TextAnchor::MiddleCenter);
 
+    // The panel widens to the left by a column for every five kinds past the first five.
+    const int columns = std::max(1, static_cast<int>((kinds.size() + kColumnSlots - 1) / kColumnSlots));
+    RectTransform* panelRect = panel->GetComponent<RectTransform>();
+    float firstColumn = 0;
+    if (panelRect && columns > 1) {
+        const float extra = kColumnStep * static_cast<float>(columns - 1);
+        const float width = panelRect->sizeDelta.x;
+        panelRect->sizeDelta.x = width + extra;
+        // Its right edge stays where it was, whatever its pivot.
+        panelRect->anchoredPosition.x -= extra * (1 - panelRect->pivot.x);
+        firstColumn = extra / 2;
+    }
     for (size_t i = 0; i < kinds.size(); ++i) {
         const std::string& kind = kinds[i];
-        RectTransform* rt = Box(kind, panel->transform(), {0.5f, 1}, {0, kFirstSlot + kSlotStep * static_cast<float>(i)},
+        const float column = static_cast<float>(i / kColumnSlots), row = static_cast<float>(i % kColumnSlots);
+        RectTransform* rt = Box(kind, panel->transform(), {0.5f, 1},
+                                {firstColumn - kColumnStep * column, kFirstSlot + kSlotStep * row},
                                 {kButtonSide, kButtonSide});
         GameObject* object = rt->gameObject();
         auto* image = object->AddComponent<UiImage>();
