@@ -84,6 +84,23 @@ void StrikePanel::Build(EngineLevel& level, EngineStrike& strikes, const std::ve
         // Its right edge stays where it was, whatever its pivot.
         panelRect->anchoredPosition.x -= extra * (1 - panelRect->pivot.x);
         firstColumn = extra / 2;
+        // The panel's empty slot frames move under the first column, and every further column
+        // gets frames of its own.
+        int frames = 0;
+        for (Transform* child : std::vector<Transform*>(panel->transform().children()))
+            if (child->gameObject().name().rfind("Slot ", 0) == 0)
+                if (RectTransform* slot = child->gameObject().GetComponent<RectTransform>()) {
+                    slot->anchoredPosition.x += firstColumn;
+                    ++frames;
+                }
+        for (int i = frames; i < columns * kColumnSlots; ++i) {
+            const float column = static_cast<float>(i / kColumnSlots), row = static_cast<float>(i % kColumnSlots);
+            RectTransform* slot = Box("Slot " + std::to_string(i + 1), panel->transform(), {0.5f, 1},
+                                      {firstColumn - kColumnStep * column, kFirstSlot + kSlotStep * row}, {72, 72});
+            auto* image = slot->gameObject()->AddComponent<UiImage>();
+            image->sprite = "level_panel_slot";
+            image->raycastTarget = false;
+        }
     }
     for (size_t i = 0; i < kinds.size(); ++i) {
         const std::string& kind = kinds[i];
