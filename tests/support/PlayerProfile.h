@@ -40,9 +40,9 @@ void MakeProfile(const std::filesystem::path& profile, Change change) {
     WritePlayer(profile, change);
 }
 
-// A profile for replaying a stored action log of a level ("Level 01" unless named) at medium: the developer's log and
-// replay switches on, and the log put where a start of the level (no saved wave continued: wave 0)
-// looks for it.
+// A profile for replaying a stored action log of a level ("Level 01" unless named) at medium: the
+// developer's log and replay switches on, and the log put where a start of the level (no saved
+// wave continued: wave 0) looks for it.
 inline void MakeReplayProfile(const std::filesystem::path& profile, const std::string& log,
                               const std::string& level = "Level 01") {
     MakeProfile(profile, [](UserDataList& player) {
