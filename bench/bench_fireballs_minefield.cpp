@@ -1,9 +1,11 @@
 // Ten lightning fireballs and a minefield of 20 mines over 2,000 enemies while 200 towers fire:
 // the time of one fixed step of the whole level. The fireballs wander, search the three target
 // lists and arc at their enemies; the mines scan the ground and sea lists and blast when armed.
-// A fireball that has ended, or a field whose mines have all gone off, is replaced at once, so
-// every timed step has ten fireballs and a field on the map. Target: under 3 ms on one core.
+// A fireball that has ended is replaced at once, and the mines gone off by a new field as soon as
+// the last has laid all of its own, so every timed step has ten fireballs and about 20 mines. Target: under 3 ms on one core.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "TowerBenchField.h"
 #include "strikes/EngineStrike.h"
@@ -68,11 +70,13 @@ struct MunitionField : TowerBenchField {
             }
             dropped += missing;
         }
-        if (Live(mines) == 0) {
-            auto* field = Launch<MineStrike>("STRIKE_MINEFIELD", kMines, {Random::Range(-30.f, 30.f), Random::Range(-12.f, 12.f)});
+        // A new field for the mines gone off, once the last field has laid all of its own.
+        MineStrike* last = pendingField.Get();
+        if (const int missing = kMines - Live(mines); missing > 0 && (!last || last->countLaid >= static_cast<int>(std::ceil(last->Dictionary_CurrentValue["MaxBomb"])))) {
+            auto* field = Launch<MineStrike>("STRIKE_MINEFIELD", missing, {Random::Range(-30.f, 30.f), Random::Range(-12.f, 12.f)});
             pendingField = field;
             taken = 0;
-            laid += kMines;
+            laid += missing;
         }
         // The field lays a mine a step: its mines join the watch as they come.
         if (MineStrike* field = pendingField.Get())
