@@ -298,8 +298,7 @@ void LevelDisplay::Build(EngineLevel& level) {
         {"isPanelDown", down, {0, -(96 + 24)}, true},
         {"isPanelTower", towers, {0, -160}, true},
         {"isPanelUp", up, {0, 60 + 24}, true},
-        // Far enough for a strike panel that has grown a second column of buttons.
-        {"isPanelStrike", strike, {2 * 88 + 24, 0}, true},
+        {"isPanelStrike", strike, {88 + 24, 0}, true},
         {"isPanelRightOptions", compact, {0, -(68 + 24)}, false},
     };
     for (const Slide& slide : slides)

@@ -8,7 +8,9 @@
 #include "engine/Log.h"
 #include "engine/scene/Sprites.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -22,10 +24,7 @@
 namespace {
 
 // The panel's slots: the first centre below the panel's top, the step and the button's side.
-// A column holds five buttons; more kinds open further columns to the left of the first.
 constexpr float kFirstSlot = -48, kSlotStep = -84, kButtonSide = 76;
-constexpr int kColumnSlots = 5;
-constexpr float kColumnStep = 84;
 const Color kGold{1.f, 0.84f, 0.3f, 1};
 const Color kCharge{0.75f, 0.95f, 0.6f, 1};
 const Color kDim{0.6f, 0.6f, 0.58f, 1};
@@ -73,40 +72,27 @@ void StrikePanel::Build(EngineLevel& level, EngineStrike& strikes, const std::ve
     level.hud.label_ButtonWeapon = Label(Box("label_ButtonWeapon", header->transform(), {0.5f, 0.5f}, {0, 0}, {84, 36}), 16,
                                      kGold, TextAnchor::MiddleCenter);
 
-    // The panel widens to the left by a column for every five kinds past the first five.
-    const int columns = std::max(1, static_cast<int>((kinds.size() + kColumnSlots - 1) / kColumnSlots));
-    RectTransform* panelRect = panel->GetComponent<RectTransform>();
-    float firstColumn = 0;
-    if (panelRect && columns > 1) {
-        const float extra = kColumnStep * static_cast<float>(columns - 1);
-        const float width = panelRect->sizeDelta.x;
-        panelRect->sizeDelta.x = width + extra;
-        // Its right edge stays where it was, whatever its pivot.
-        panelRect->anchoredPosition.x -= extra * (1 - panelRect->pivot.x);
-        firstColumn = extra / 2;
-        // The panel's empty slot frames move under the first column, and every further column
-        // gets frames of its own.
-        int frames = 0;
-        for (Transform* child : std::vector<Transform*>(panel->transform().children()))
-            if (child->gameObject().name().rfind("Slot ", 0) == 0)
-                if (RectTransform* slot = child->gameObject().GetComponent<RectTransform>()) {
-                    slot->anchoredPosition.x += firstColumn;
-                    ++frames;
-                }
-        for (int i = frames; i < columns * kColumnSlots; ++i) {
-            const float column = static_cast<float>(i / kColumnSlots), row = static_cast<float>(i % kColumnSlots);
-            RectTransform* slot = Box("Slot " + std::to_string(i + 1), panel->transform(), {0.5f, 1},
-                                      {firstColumn - kColumnStep * column, kFirstSlot + kSlotStep * row}, {72, 72});
-            auto* image = slot->gameObject()->AddComponent<UiImage>();
-            image->sprite = "level_panel_slot";
-            image->raycastTarget = false;
-        }
-    }
+    // The buttons lie on a column that scrolls inside the panel (by a drag or the wheel) when
+    // there are more kinds than the panel has slots; aiming switches the scrolling off.
+    const RectTransform* panelRect = RectTransform::Of(*panel);
+    const Vec2 panelSize = panelRect ? panelRect->sizeDelta : Vec2{88, 440};
+    RectTransform* view = Box("Viewport", panel->transform(), {0.5f, 0.5f}, {0, 0}, panelSize);
+    view->gameObject()->AddComponent<UiImage>()->color = Color{0, 0, 0, 0.001f};
+    view->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    const float columnHeight = std::max(panelSize.y, -kFirstSlot - kSlotStep * static_cast<float>(kinds.size()) - 36);
+    RectTransform* column = Box("Content", view->transform(), {0.5f, 1}, {0, 0}, {panelSize.x, columnHeight});
+    column->pivot = {0.5f, 1};
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    scroll->inertia = false;
+    scroll->scrollSensitivity = -kSlotStep;
+    scroll->content = column;
+    strikes.ScrollPanelStrike = scroll;
+
     for (size_t i = 0; i < kinds.size(); ++i) {
         const std::string& kind = kinds[i];
-        const float column = static_cast<float>(i / kColumnSlots), row = static_cast<float>(i % kColumnSlots);
-        RectTransform* rt = Box(kind, panel->transform(), {0.5f, 1},
-                                {firstColumn - kColumnStep * column, kFirstSlot + kSlotStep * row},
+        RectTransform* rt = Box(kind, column->transform(), {0.5f, 1}, {0, kFirstSlot + kSlotStep * static_cast<float>(i)},
                                 {kButtonSide, kButtonSide});
         GameObject* object = rt->gameObject();
         auto* image = object->AddComponent<UiImage>();

@@ -202,7 +202,9 @@ TEST(Level09Napalm, AWaveSaveHoldingARunGivesItBackAndTheRestoredRunLaunchesAtIt
     {
         std::ofstream out(aim);
         out << Press(30, 1244, 30) << '\n'
-            << R"({"frame": 60, "type": "touch", "phase": "down", "id": 0, "x": 1144, "y": 172})" << '\n'
+            << R"({"frame": 50, "type": "mouse", "phase": "move", "x": 1228, "y": 400})" << '\n'
+            << R"({"frame": 51, "type": "wheel", "delta": -1})" << '\n'
+            << R"({"frame": 60, "type": "touch", "phase": "down", "id": 0, "x": 1228, "y": 508})" << '\n'
             << R"({"frame": 61, "type": "touch", "phase": "move", "id": 0, "world": [9.5, 4.2]})" << '\n'
             << R"({"frame": 62, "type": "touch", "phase": "move", "id": 0, "world": [10.5, 4.2]})" << '\n'
             << R"({"frame": 63, "type": "touch", "phase": "up", "id": 0, "world": [10.5, 4.2]})" << '\n';
