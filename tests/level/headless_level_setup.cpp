@@ -36,7 +36,10 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
     const std::vector<Case> cases = {
         Case{"Level 01", 80, 1},           Case{"Level 08", 85, 3},           Case{"Level 04", 120, 3},
         Case{"Level 09", 100, 3},          Case{"Level 21", 110, 3},          Case{"Level 30", 100, 3, 10, 0.75f},
-        Case{"Level 71 a", 100, 3, 12, 0.8f}, Case{"Level 24", 20, 3, 12, 0.8f}, Case{"Level 06", 100, 2}};
+        Case{"Level 71 a", 100, 3, 12, 0.8f}, Case{"Level 24", 20, 3, 12, 0.8f}, Case{"Level 16", 50, 2, 10, 0.8f},
+        Case{"Level 05", 100, 3, 10, 0.78f}, Case{"Level 22", 200, 4, 10, 0.8f}, Case{"Level 35", 250, 3, 12, 0.82f},
+        Case{"Level 51", 300, 4, 12, 0.84f}, Case{"Level 06", 100, 2},         Case{"Level 23", 200, 3, 12, 0.86f},
+        Case{"Level 07", 150, 3, 12, 0.88f}, Case{"Level 15", 120, 4, 12, 0.94f}};
     std::vector<std::string> tested;
     for (const Case& c : cases) tested.push_back(c.level);
     std::sort(tested.begin(), tested.end());
