@@ -1,6 +1,7 @@
 #include "engine/render/SoftwareRenderDevice.h"
 
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <condition_variable>
 #include <functional>
@@ -105,6 +106,7 @@ private:
 
 namespace {
 
+// Rows a job of the threads draws: a band of the frame stays in the cache while its shapes draw.
 constexpr int BandHeight = 16;
 
 // v / 255 rounded, for v in 0..255*255, without a division.
@@ -194,27 +196,18 @@ void Span(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* 
 }
 
 // The common case, a sprite with one tint blended by alpha: texture coordinates step in
-// 16.16 fixed point and are clamped only where the span's ends leave the texture.
-template <bool white>
-void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* row, int x0, int x1, float py) {
-    float px = x0 + 0.5f;
-    float u = t.base[0] + t.dx[0] * px + t.dy[0] * py, v = t.base[1] + t.dx[1] * px + t.dy[1] * py;
-    const int tw = texture->Width(), th = texture->Height();
-    const Pixel* texels = texture->Data();
-    int count = x1 - x0;
-    // Clamping is needed only when the span's ends reach outside the texture; the margin
-    // covers what the fixed-point steps can drift from the exact values.
-    float uEnd = u + t.dx[0] * (count - 1), vEnd = v + t.dx[1] * (count - 1);
-    float margin = (count + 2) / 65536.f + 1e-3f;
-    bool inside = std::min(u, uEnd) >= margin && std::max(u, uEnd) < tw - margin && std::min(v, vEnd) >= margin &&
-                  std::max(v, vEnd) < th - margin;
-    int32_t U = static_cast<int32_t>(Mathf::Clamp(u, -30000.f, 30000.f) * 65536.f);
-    int32_t V = static_cast<int32_t>(Mathf::Clamp(v, -30000.f, 30000.f) * 65536.f);
-    const int32_t dU = static_cast<int32_t>(Mathf::Clamp(t.dx[0], -30000.f, 30000.f) * 65536.f);
-    const int32_t dV = static_cast<int32_t>(Mathf::Clamp(t.dx[1], -30000.f, 30000.f) * 65536.f);
-    const int mr = static_cast<int>(t.base[2]), mg = static_cast<int>(t.base[3]);
-    const int mb = static_cast<int>(t.base[4]), ma = static_cast<int>(t.base[5]);
-    Pixel* out = row + x0;
+// 16.16 fixed point, clamped only where the span's ends leave the texture (`inside` false).
+template <bool white, bool inside>
+void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count, int32_t U, int32_t V, int32_t dU,
+                      int32_t dV, int mr, int mg, int mb, int ma) {
+    auto texel = [&](int32_t uu, int32_t vv) {
+        int iu = uu >> 16, iv = vv >> 16;
+        if constexpr (!inside) {
+            iu = iu < 0 ? 0 : iu >= tw ? tw - 1 : iu;
+            iv = iv < 0 ? 0 : iv >= th ? th - 1 : iv;
+        }
+        return std::bit_cast<uint32_t>(texels[iv * tw + iu]);
+    };
     int i = 0;
 #ifdef __SSE2__
     // Two pixels at a time in 16-bit lanes: out = (src a + dst (255 - a)) / 255, with the
@@ -224,44 +217,43 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
     const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257);
     const __m128i tint = _mm_set_epi16(short(ma), short(mb), short(mg), short(mr), short(ma), short(mb), short(mg), short(mr));
-    auto texel = [&](int32_t uu, int32_t vv) {
-        int iu = uu >> 16, iv = vv >> 16;
-        if (!inside) {
-            iu = iu < 0 ? 0 : iu >= tw ? tw - 1 : iu;
-            iv = iv < 0 ? 0 : iv >= th ? th - 1 : iv;
-        }
-        uint32_t word;
-        std::memcpy(&word, &texels[iv * tw + iu], 4);
-        return word;
-    };
-    for (; i + 1 < count; i += 2, U += 2 * dU, V += 2 * dV) {
-        uint32_t s0 = texel(U, V), s1 = texel(U + dU, V + dV);
-        if (((s0 | s1) >> 24) == 0) continue;
+    auto blendTwo = [&](Pixel* at, uint32_t s0, uint32_t s1) {
+        if (((s0 | s1) >> 24) == 0) return;
         if constexpr (white) {
             // Both opaque: the blend gives the texels themselves.
             if (((s0 & s1) >> 24) == 0xFF) {
-                std::memcpy(out + i, &s0, 4);
-                std::memcpy(out + i + 1, &s1, 4);
-                continue;
+                at[0] = std::bit_cast<Pixel>(s0);
+                at[1] = std::bit_cast<Pixel>(s1);
+                return;
             }
         }
         __m128i src = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(s1), int(s0)), zero);
         if constexpr (!white) src = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(src, tint), half), by257);
         __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
         src = _mm_or_si128(_mm_and_si128(src, rgbMask), alphaFull);
-        __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+        __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
         __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, alpha), _mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha))), half);
         __m128i result = _mm_mulhi_epu16(sum, by257);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(result, result));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(result, result));
+    };
+    // Four texels a time, so that the clear and the opaque stretches of a sprite cost a test each.
+    for (; i + 3 < count; i += 4, U += 4 * dU, V += 4 * dV) {
+        uint32_t s0 = texel(U, V), s1 = texel(U + dU, V + dV);
+        uint32_t s2 = texel(U + 2 * dU, V + 2 * dV), s3 = texel(U + 3 * dU, V + 3 * dV);
+        if (((s0 | s1 | s2 | s3) >> 24) == 0) continue;
+        if constexpr (white) {
+            if (((s0 & s1 & s2 & s3) >> 24) == 0xFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_set_epi32(int(s3), int(s2), int(s1), int(s0)));
+                continue;
+            }
+        }
+        blendTwo(out + i, s0, s1);
+        blendTwo(out + i + 2, s2, s3);
     }
+    for (; i + 1 < count; i += 2, U += 2 * dU, V += 2 * dV) blendTwo(out + i, texel(U, V), texel(U + dU, V + dV));
 #endif
     for (; i < count; ++i, U += dU, V += dV) {
-        int iu = U >> 16, iv = V >> 16;
-        if (!inside) {
-            iu = iu < 0 ? 0 : iu >= tw ? tw - 1 : iu;
-            iv = iv < 0 ? 0 : iv >= th ? th - 1 : iv;
-        }
-        Pixel p = texels[iv * tw + iu];
+        Pixel p = std::bit_cast<Pixel>(texel(U, V));
         int r = p.r, g = p.g, b = p.b, a = p.a;
         if constexpr (!white) r = Div255(r * mr), g = Div255(g * mg), b = Div255(b * mb), a = Div255(a * ma);
         if (a == 0) continue;
@@ -276,6 +268,28 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
     }
 }
 
+template <bool white>
+void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* row, int x0, int x1, float py) {
+    float px = x0 + 0.5f;
+    float u = t.base[0] + t.dx[0] * px + t.dy[0] * py, v = t.base[1] + t.dx[1] * px + t.dy[1] * py;
+    const int tw = texture->Width(), th = texture->Height();
+    int count = x1 - x0;
+    // Clamping is needed only when the span's ends reach outside the texture; the margin
+    // covers what the fixed-point steps can drift from the exact values.
+    float uEnd = u + t.dx[0] * (count - 1), vEnd = v + t.dx[1] * (count - 1);
+    float margin = (count + 2) / 65536.f + 1e-3f;
+    bool inside = std::min(u, uEnd) >= margin && std::max(u, uEnd) < tw - margin && std::min(v, vEnd) >= margin &&
+                  std::max(v, vEnd) < th - margin;
+    int32_t U = static_cast<int32_t>(Mathf::Clamp(u, -30000.f, 30000.f) * 65536.f);
+    int32_t V = static_cast<int32_t>(Mathf::Clamp(v, -30000.f, 30000.f) * 65536.f);
+    const int32_t dU = static_cast<int32_t>(Mathf::Clamp(t.dx[0], -30000.f, 30000.f) * 65536.f);
+    const int32_t dV = static_cast<int32_t>(Mathf::Clamp(t.dx[1], -30000.f, 30000.f) * 65536.f);
+    const int mr = static_cast<int>(t.base[2]), mg = static_cast<int>(t.base[3]);
+    const int mb = static_cast<int>(t.base[4]), ma = static_cast<int>(t.base[5]);
+    auto pixels = inside ? SpriteSpanPixels<white, true> : SpriteSpanPixels<white, false>;
+    pixels(texture->Data(), tw, th, row + x0, count, U, V, dU, dV, mr, mg, mb, ma);
+}
+
 template <BlendMode blend>
 void RasteriseTriangle(const SoftwareRenderDevice::Triangle& t, const Image* texture, Image& frame, int y0, int y1) {
     using Fn = void (*)(const SoftwareRenderDevice::Triangle&, const Image*, Pixel*, int, int, float);
@@ -288,20 +302,34 @@ void RasteriseTriangle(const SoftwareRenderDevice::Triangle& t, const Image* tex
         span = t.uniformColor ? Span<blend, false, true, false> : Span<blend, false, false, false>;
     }
     int ya = std::max(t.minY, y0), yb = std::min(t.maxY, y1);
+    // The edges sorted once by the side they bound, so that each row only evaluates them.
+    struct Crossing {
+        float k, m;
+        bool inclusive;
+    };
+    Crossing left[4], right[4];
+    int lefts = 0, rights = 0, flats[4], flatCount = 0;
+    for (int e = 0; e < t.edgeCount; ++e) {
+        if (t.a[e] == 0) flats[flatCount++] = e;
+        else if (t.a[e] > 0) left[lefts++] = {t.k[e], t.m[e], t.inclusive[e]};
+        else right[rights++] = {t.k[e], t.m[e], t.inclusive[e]};
+    }
     for (int y = ya; y < yb; ++y) {
         float py = y + 0.5f;
         int xl = t.minX, xr = t.maxX;
         bool empty = false;
-        for (int e = 0; e < t.edgeCount; ++e) {
-            float a = t.a[e];
-            if (a == 0) {
-                float s = t.b[e] * py + t.c[e];
-                if (!(s > 0 || (s == 0 && t.inclusive[e]))) empty = true;
-                continue;
-            }
-            float cross = Mathf::Clamp(t.k[e] * py + t.m[e], -1e6f, 1e6f);
-            if (a > 0) xl = std::max(xl, t.inclusive[e] ? Ceil(cross) : Floor(cross) + 1);
-            else xr = std::min(xr, t.inclusive[e] ? Floor(cross) + 1 : Ceil(cross));
+        for (int f = 0; f < flatCount; ++f) {
+            int e = flats[f];
+            float s = t.b[e] * py + t.c[e];
+            if (!(s > 0 || (s == 0 && t.inclusive[e]))) empty = true;
+        }
+        for (int e = 0; e < lefts; ++e) {
+            float cross = Mathf::Clamp(left[e].k * py + left[e].m, -1e6f, 1e6f);
+            xl = std::max(xl, left[e].inclusive ? Ceil(cross) : Floor(cross) + 1);
+        }
+        for (int e = 0; e < rights; ++e) {
+            float cross = Mathf::Clamp(right[e].k * py + right[e].m, -1e6f, 1e6f);
+            xr = std::min(xr, right[e].inclusive ? Floor(cross) + 1 : Ceil(cross));
         }
         if (empty || xl >= xr) continue;
         span(t, texture, &frame.At(0, y), xl, xr, py);
@@ -492,8 +520,11 @@ bool IsParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Ve
 void SoftwareRenderDevice::RasteriseBand(int y0, int y1) {
     if (cleared)
         for (int y = y0; y < y1; ++y) std::fill(&frame.At(0, y), &frame.At(0, y) + width, clearPixel);
-    for (int index : bins[y0 / BandHeight]) {
-        const Triangle& t = triangles[index];
+    const std::vector<int>& bin = bins[y0 / BandHeight];
+    for (size_t i = 0; i < bin.size(); ++i) {
+        // The next shape's set-up is far off in memory: fetch it while this one draws.
+        if (i + 1 < bin.size()) __builtin_prefetch(&triangles[bin[i + 1]]);
+        const Triangle& t = triangles[bin[i]];
         const Batch& batch = batches[t.batch];
         const Image* texture = batch.texture ? &batch.texture->Pixels() : nullptr;
         switch (batch.blend) {

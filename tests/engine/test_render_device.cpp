@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -346,4 +348,65 @@ TEST(SoftwareRenderDevice, SamePictureWhateverTheThreads) {
         for (int x = 0; x < 320; ++x)
             if (!(a.At(x, y) == b.At(x, y))) ++differing;
     EXPECT_EQ(differing, 0);
+}
+
+// A crowded frame as a level makes it: thousands of turned, scaled and tinted sprites of
+// several textures, overlapping many deep, additive glows, vertex-coloured triangles and a
+// clipped panel. The bands shared among threads must give the one-thread picture exactly.
+TEST(SoftwareRenderDevice, CrowdedFrameSameOnEveryThreadCount) {
+    constexpr int W = 1280, H = 720;
+    std::shared_ptr<Texture> textures[4];
+    for (int k = 0; k < 4; ++k) {
+        // Clear corners, a soft rim and an opaque middle, like a painted sprite.
+        Image image(24 + 8 * k, 24 + 8 * k);
+        float c = (image.Width() - 1) / 2.f;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) {
+                float d = std::hypot(x - c, y - c) / c;
+                uint8_t a = d > 1 ? 0 : d > 0.7f ? uint8_t(255 * (1 - d) / 0.3f) : 255;
+                image.At(x, y) = {uint8_t(40 * k + x * 5), uint8_t(200 - y * 3), uint8_t(90 + 30 * k), a};
+            }
+        textures[k] = Texture::Create(std::move(image));
+    }
+    auto draw = [&](SoftwareRenderDevice& device) {
+        device.BeginFrame(Color::Bytes(30, 40, 50));
+        for (int i = 0; i < 3500; ++i) {
+            Quad quad;
+            quad.position = {float((i * 389) % (W + 80)) - 40, float((i * 211) % (H + 80)) - 40};
+            quad.size = {float(20 + (i * 7) % 60), float(20 + (i * 11) % 50)};
+            quad.angle = float(i * 13 % 360);
+            quad.flipX = i % 7 == 0;
+            quad.tint = i % 3 == 0 ? Color::White() : Color(1, 0.6f + 0.1f * (i % 4), 0.8f, 0.4f + 0.6f * ((i % 6) / 5.f));
+            const Texture* texture = textures[i / 50 % 4].get();
+            device.DrawQuad(texture, {0, 0, float(texture->Width()), float(texture->Height())}, quad,
+                            i % 11 == 0 ? BlendMode::Additive : BlendMode::Alpha);
+        }
+        for (int i = 0; i < 40; ++i) {
+            float x = float(i * 31 % W), y = float(i * 17 % H);
+            Vertex v[3] = {{{x, y}, Color::Red(), {}}, {{x + 90, y + 20}, Color(0, 1, 0, 0.5f), {}},
+                           {{x + 30, y + 110}, Color(0, 0, 1, 0.8f), {}}};
+            device.DrawTriangles(nullptr, v, {}, BlendMode::Alpha);
+        }
+        device.PushClip({300.5f, 200.25f, 500, 260});
+        device.FillRect({0, 0, float(W), float(H)}, Color(0.1f, 0.1f, 0.1f, 0.6f));
+        device.DrawSprite(Sprite::Whole(textures[3]), {550, 330}, 30, {12, 8});
+        device.PopClip();
+        device.EndFrame();
+    };
+    SoftwareRenderDevice one(W, H, 1);
+    draw(one);
+    const Image& expected = one.Frame();
+    ASSERT_GT(std::count_if(expected.Data(), expected.Data() + W * H, [](Pixel p) { return p != Pixel{30, 40, 50, 255}; }),
+              W * H / 2);
+    for (int threads : {2, 5, 0}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        SoftwareRenderDevice many(W, H, threads);
+        // Twice: the second frame reuses the first one's bands.
+        draw(many);
+        draw(many);
+        const Image& got = many.Frame();
+        int differing = 0;
+        for (int i = 0; i < W * H; ++i) differing += !(expected.Data()[i] == got.Data()[i]);
+        EXPECT_EQ(differing, 0);
+    }
 }
