@@ -99,6 +99,16 @@ void BuildNuclear(GameObject& root) {
     AddBurst(root, cloud);
 }
 
+void BuildLightning(GameObject& root) {
+    AddBurst(root, {"Flash", 0.15f, 0.25f, 0, 0.2f, 2.5f, 3.5f, 2, 0.1f, Color{0.95f, 0.98f, 1, 0.9f},
+                    Color{0.5f, 0.7f, 1, 0}, 1.8f, true, -70});
+    AddRing(root, 7, 0.6f, Color{0.6f, 0.8f, 1, 0.85f}, -72);
+    AddBurst(root, {"Sparks", 0.25f, 0.7f, 4, 10, 0.12f, 0.3f, 46, 0.3f, Color{0.85f, 0.95f, 1, 1},
+                    Color{0.35f, 0.5f, 1, 0}, 0.5f, true, -71, 0, nullptr, 1});
+    AddBurst(root, {"Glow", 0.5f, 0.9f, 0.2f, 0.6f, 1.6f, 2.6f, 6, 0.5f, Color{0.4f, 0.6f, 1, 0.55f},
+                    Color{0.3f, 0.4f, 1, 0}, 2.2f, true, -73});
+}
+
 // A purple streak of particles pulled in from a ring onto the enemy's place, a dark core that
 // closes over it and a faint shock ring.
 void BuildBlackHole(GameObject& root) {
@@ -120,6 +130,7 @@ void StrikeExplosions::Register() {
     Templates::Register(Bomber, BuildBomber);
     Templates::Register(Emp, BuildEmp);
     Templates::Register(Nuclear, BuildNuclear);
+    Templates::Register(Lightning, BuildLightning);
     Templates::Register(BlackHole, BuildBlackHole);
 }
 
@@ -127,5 +138,6 @@ void StrikeExplosions::UseFor(EngineLevel& level) {
     level.ExplosionBomber_Template = {Bomber};
     level.ExplosionEMP_Template = {Emp};
     level.ExplosionNuclear_Template = {Nuclear};
+    level.ExplosionLightning_Template = {Lightning};
     level.ExplosionBlackHole_Template = {BlackHole};
 }

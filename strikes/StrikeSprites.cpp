@@ -75,6 +75,21 @@ Image PaintMine() {
     return s.Done();
 }
 
+// A ball of lightning: a white-hot core fading through blue to a soft rim, with a few sparks.
+Image PaintFireBall() {
+    TowerPainter s(1.4f, 1.4f);
+    s.painter.Fill(Shape::Circle(s.Point(0, 0), s.Length(0.62f)),
+                   Paint::Radial(s.Point(0, 0), s.Length(0.62f), Color{0.95f, 0.98f, 1, 1}, Color{0.3f, 0.5f, 1, 0}));
+    s.painter.Fill(Shape::Circle(s.Point(0, 0), s.Length(0.3f)),
+                   Paint::Radial(s.Point(0, 0), s.Length(0.3f), Color{1, 1, 1, 1}, Color{0.6f, 0.8f, 1, 0.85f}));
+    for (int i = 0; i < 5; ++i) {
+        const float a = static_cast<float>(i) * 1.2566371f + 0.3f;
+        s.Line(std::cos(a) * 0.2f, std::sin(a) * 0.2f, std::cos(a + 0.35f) * 0.55f, std::sin(a + 0.35f) * 0.55f, 0.035f,
+               Color{0.85f, 0.95f, 1, 0.9f});
+    }
+    return s.Done();
+}
+
 // The napalm run's aiming arrow, pointing up: a white shaft and head, tinted by the aim.
 Image PaintArrow() {
     TowerPainter s(1.2f, 2.4f);
@@ -206,6 +221,11 @@ Image ButtonIcon(const std::string& kind) {
     } else if (kind == "STRIKE_NAPALM") {
         plane(Color{0.5f, 0.45f, 0.35f, 1});
         for (float x : {-0.7f, 0.1f, 0.9f}) s.Circle(x, -0.6f, 0.35f, Color{1, 0.55f, 0.15f, 1});
+    } else if (kind == "STRIKE_LIGHTNING_FIREBALL") {
+        s.Circle(0, 0.5f, 1.0f, Color{0.35f, 0.55f, 1, 1});
+        s.Circle(0, 0.5f, 0.5f, Color{0.9f, 0.96f, 1, 1}, false);
+        s.Line(-1.5f, 1.4f, -0.9f, 0.9f, 0.12f, Color{0.8f, 0.92f, 1, 1});
+        s.Line(0.9f, 0.1f, 1.6f, -0.5f, 0.12f, Color{0.8f, 0.92f, 1, 1});
     } else if (kind == "STRIKE_BLACKHOLE") {
         s.Circle(0, 0.7f, 1.15f, Color{0.3f, 0.12f, 0.5f, 1});
         s.Ring(0, 0.7f, 0.85f, 0.7f, Color{0.75f, 0.55f, 1, 1});
@@ -282,6 +302,7 @@ void StrikeSprites::Register(SpriteLibrary& library) {
     add(EmpBomb, [] { return PaintBomb(true); });
     add(NuclearMissile, PaintNuclearMissile);
     add(Mine, PaintMine);
+    add(FireBall, PaintFireBall);
     add(Arrow, PaintArrow);
     add(Frost, PaintFrost);
     add(MarkerRing, PaintMarkerRing);

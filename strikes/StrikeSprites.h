@@ -5,9 +5,9 @@ class SpriteLibrary;
 
 // The strikes' sprites, painted by code in the towers' style (seen from above, nose up, flat
 // colours with a soft top light and a dark outline, 64 pixels a world unit): the bomber and the
-// missile carrier, the bomb, the EMP bomb and the nuclear missile, the frost an EMP blast leaves,
-// the marker's particle ring, the bonus pick-up, the black hole's swirl, and the strike buttons'
-// pictures.
+// missile carrier, the bomb, the EMP bomb and the nuclear missile, the lightning fireball, the
+// frost an EMP blast leaves, the marker's particle ring, the bonus pick-up, the black hole's swirl,
+// and the strike buttons' pictures.
 class StrikeSprites {
 public:
     static constexpr const char* Bomber = "strike_bomber";
@@ -17,6 +17,7 @@ public:
     static constexpr const char* EmpBomb = "strike_bomb_emp";
     static constexpr const char* NuclearMissile = "strike_missile_nuclear";
     static constexpr const char* Mine = "strike_mine";
+    static constexpr const char* FireBall = "strike_fireball";
     static constexpr const char* Arrow = "strike_arrow";
     static constexpr const char* Frost = "strike_emp_frost";
     static constexpr const char* MarkerRing = "strike_marker_ring";

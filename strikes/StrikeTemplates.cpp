@@ -12,6 +12,7 @@
 #include "engine/ui/UiImage.h"
 #include "strikes/AirStrike.h"
 #include "strikes/AirStrikeNapalm.h"
+#include "strikes/LightningFireBallStrike.h"
 #include "strikes/BlackHoleStrike.h"
 #include "strikes/MineStrike.h"
 #include "strikes/PlayerAddCoins.h"
@@ -23,9 +24,13 @@
 #include "strikes/WBomber.h"
 #include "strikes/WBomberEmp.h"
 #include "strikes/WBomberMine.h"
+#include "strikes/WLightningFireBall.h"
 #include "strikes/WNapalm.h"
 #include "strikes/WMissleNuclear.h"
 #include "towers/EffectLifetime.h"
+#include "towers/LightningRenderer.h"
+#include "towers/LightningSprites.h"
+#include "towers/LightningTemplate.h"
 #include "towers/ShellSprites.h"
 #include "towers/ShellTemplateParts.h"
 #include "towers/TowerTemplateParts.h"
@@ -217,6 +222,44 @@ void BuildNapalm(GameObject& root) {
     napalm->NapalmObject = flames->gameObject();
 }
 
+// The lightning fireball strike: a circle marker without the particle ring.
+void BuildFireBallStrike(GameObject& root) {
+    auto* strike = root.AddComponent<LightningFireBallStrike>();
+    strike->WeaponTemplate = StrikeTemplates::FireBall;
+    strike->RadarObject = Parts::Child(root, "RadarObject");
+}
+
+// The arcs a fireball throws at once.
+constexpr int kFireBallArcs = 3;
+
+// A fireball: a glowing ball floating over the enemies with a flickering halo, its arcs and the
+// crackle of its lightning.
+void BuildFireBall(GameObject& root) {
+    auto* ball = root.AddComponent<WLightningFireBall>();
+    ball->WeaponType = WEAPON_TYPE::LIGHTNING_FIREBALL;
+    ShellTemplateParts::BuildShellBase(*ball, root, StrikeSprites::FireBall, "Sounds/SOUND_LAUNCH_BOMB",
+                                       "Sounds/SOUND_EXPLOSION_HEAVY");
+    ball->soundLaunch.clear();
+    ball->OffsetShadow = 0.9f;
+    if (SpriteRenderer* shadow = ball->spriteWeaponShadow.Get()) shadow->color = Color{0, 0, 0, 0.25f};
+    ParticleSystem* halo = Parts::Effect(*ball->ModelObject.Get(), "Halo", {}, LightningSprites::Glow(), 1);
+    halo->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    halo->look.blendMode = BlendMode::Additive;
+    halo->main.loop = true;
+    halo->main.playOnAwake = true;
+    halo->main.duration = 1;
+    halo->shape.enabled = false;
+    halo->main.startLifetime = MinMaxCurve(0.2f, 0.35f);
+    halo->main.startSpeed = MinMaxCurve(0);
+    halo->main.startSize = MinMaxCurve(1.2f, 1.8f);
+    halo->main.startColor = MinMaxGradient(Color{0.5f, 0.7f, 1, 0.5f}, Color{0.8f, 0.9f, 1, 0.8f});
+    halo->emission.rateOverTime = MinMaxCurve(20);
+    halo->colorOverLifetime.enabled = true;
+    halo->colorOverLifetime.color = MinMaxGradient(Color{1, 1, 1, 1}, Color{1, 1, 1, 0});
+    for (int n = 1; n <= kFireBallArcs; ++n) ball->lightningEffects.push_back(MakeLightningBolt(root, n));
+    ball->sndLightningFire = Parts::Sound(root, "SoundLightning", "Sounds/SOUND_FIRE_LIGHTNING", true);
+}
+
 void BuildFrost(GameObject& root) {
     auto* frost = root.AddComponent<SpriteRenderer>();
     frost->SetSprite(StrikeSprites::Frost);
@@ -246,7 +289,7 @@ const std::vector<std::string>& AimedKinds() {
     static const std::vector<std::string> kinds = {"STRIKE_AIRSTRIKE", "STRIKE_EMP", "STRIKE_NUCLEAR",
                                                    "STRIKE_ARTILLERY", "STRIKE_MINEFIELD", "STRIKE_NAPALM",
                                                    "STRIKE_BLACKHOLE", "STRIKE_TOWER_UPGRADE",
-                                                   "STRIKE_TOWER_HELLFIRE"};
+                                                   "STRIKE_TOWER_HELLFIRE", "STRIKE_LIGHTNING_FIREBALL"};
     return kinds;
 }
 
@@ -267,6 +310,7 @@ void RegisterStrikes() {
     StrikeSprites::Register(Sprites::Library());
     StrikeExplosions::Register();
     ShellSprites::Register(Sprites::Library());
+    LightningSprites::Register(Sprites::Library());
     for (const std::string& kind : StrikeTemplates::AimedKinds()) StrikeSprites::RegisterButton(Sprites::Library(), kind);
     Templates::Register("STRIKE_AIRSTRIKE", [](GameObject& root) {
         BuildAirStrike(root, {StrikeSprites::Bomber, 1, StrikeTemplates::Bomber, "Sounds/SOUND_AIRCRAFT_FLYBY"});
@@ -288,6 +332,8 @@ void RegisterStrikes() {
     Templates::Register(StrikeTemplates::Mine, BuildMine);
     Templates::Register("STRIKE_NAPALM", BuildNapalmRun);
     Templates::Register(StrikeTemplates::Napalm, BuildNapalm);
+    Templates::Register("STRIKE_LIGHTNING_FIREBALL", BuildFireBallStrike);
+    Templates::Register(StrikeTemplates::FireBall, BuildFireBall);
     Templates::Register("STRIKE_BLACKHOLE", BuildBlackHole);
     for (const char* kind : {"STRIKE_TOWER_UPGRADE", "STRIKE_TOWER_HELLFIRE"}) Templates::Register(kind, BuildTowerItem);
     for (const char* kind : {"STRIKE_PLAYER_HEALTH", "STRIKE_PLAYER_HEALTH_ADS", "STRIKE_PLAYER_MONEY",

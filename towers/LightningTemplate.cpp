@@ -73,9 +73,9 @@ LineRenderer* BoltLine(GameObject& parent, const char* name, int order) {
     return line;
 }
 
-// One bolt: its core and glow lines, the flare where it lands and, for the first, the flare at
-// the coil.
-LightningRenderer* MakeBolt(GameObject& root, int n) {
+}  // namespace
+
+LightningRenderer* MakeLightningBolt(GameObject& root, int n) {
     std::string name = "Lightning" + std::to_string(n);
     GameObject* object = Parts::Child(root, name.c_str());
     auto* bolt = object->AddComponent<LightningRenderer>();
@@ -85,6 +85,8 @@ LightningRenderer* MakeBolt(GameObject& root, int n) {
     if (n == 1) bolt->startFlareEffect = MakeFlare(*object, "FlareStart");
     return bolt;
 }
+
+namespace {
 
 void BuildLightning(GameObject& root) {
     auto* tower = root.AddComponent<Lightning>();
@@ -112,7 +114,7 @@ void BuildLightning(GameObject& root) {
 
     Ref<LightningRenderer>* bolts[4] = {&tower->lightningEffect1, &tower->lightningEffect2, &tower->lightningEffect3,
                                         &tower->lightningEffect4};
-    for (int n = 1; n <= 4; ++n) *bolts[n - 1] = MakeBolt(*model, n);
+    for (int n = 1; n <= 4; ++n) *bolts[n - 1] = MakeLightningBolt(*model, n);
 }
 
 }  // namespace

@@ -40,15 +40,16 @@ void MakeProfile(const std::filesystem::path& profile, Change change) {
     WritePlayer(profile, change);
 }
 
-// A profile for replaying a stored action log of "Level 01" at medium: the developer's log and
-// replay switches on, and the log put where a start of the level (no saved wave continued: wave 0)
-// looks for it.
-inline void MakeReplayProfile(const std::filesystem::path& profile, const std::string& log) {
+// A profile for replaying a stored action log of a level ("Level 01" unless named) at medium: the
+// developer's log and replay switches on, and the log put where a start of the level (no saved
+// wave continued: wave 0) looks for it.
+inline void MakeReplayProfile(const std::filesystem::path& profile, const std::string& log,
+                              const std::string& level = "Level 01") {
     MakeProfile(profile, [](UserDataList& player) {
         player.SelectedDifficulty = "medium";
         player.GameLog = true;
         player.GameLogReplay = true;
         player.GameReplay = true;
     });
-    StoreWithDigest(profile, "Log Level 01 medium Wave 000.txt", log);
+    StoreWithDigest(profile, "Log " + level + " medium Wave 000.txt", log);
 }
