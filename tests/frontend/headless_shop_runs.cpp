@@ -216,7 +216,9 @@ TEST(ShopRuns, AFreeCoinsAdCreditsOnlyWhenFinishedAndWritesTheSlotWithItsDigest)
         ShopRun run = runs[c.answer].get();
         ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
         EXPECT_EQ(Fields(run.dump, "DataManager")["coins"], c.coins);
-        if (c.coins != 300) EXPECT_EQ(StoredCoins(dir / c.answer), c.coins) << "saved with the credit";
+        if (c.coins != 300) {
+            EXPECT_EQ(StoredCoins(dir / c.answer), c.coins) << "saved with the credit";
+        }
         SettingsStore store(dir / c.answer / "settings.db");
         const std::string slotText = store.GetString("ads_c_12");
         ASSERT_FALSE(slotText.empty()) << "the slot is written after every answer";

@@ -107,7 +107,9 @@ TEST(UpgradeTreeCheck, OnlyWholeStarPricesOfAtLeastZeroAreOffered) {
         const auto prices = UpgradeTreeCheck::CheckPrices(Tree({{"TOWER_LAZER", 1}}), table);
         const int* price = prices.at("TOWER_LAZER").Find("UPGRADE_1");
         ASSERT_EQ(price != nullptr, c.offered);
-        if (price) EXPECT_EQ(*price, c.price);
+        if (price) {
+            EXPECT_EQ(*price, c.price);
+        }
     }
     // A row or a column the table lacks: not offered, the others are.
     UpgradeTreeCheck::PriceTable table;

@@ -300,7 +300,9 @@ TEST_F(FireBallTest, TheStrikeDropsItsFireballsAroundTheTargetOneIntervalApartAn
             EXPECT_LE(std::fabs(balls[i]->startPoint.y - target.y), limit + 1e-4f);
             EXPECT_FLOAT_EQ(balls[i]->MaxTargetDistance, strike->Dictionary_CurrentValue["FireRadiusWeapon"]);
         }
-        if (balls.size() >= 2) EXPECT_FLOAT_EQ(balls[1]->startPoint.y, target.y) << "the second on the target's line";
+        if (balls.size() >= 2) {
+            EXPECT_FLOAT_EQ(balls[1]->startPoint.y, target.y) << "the second on the target's line";
+        }
         Steps(60);
         EXPECT_FALSE(ref) << "the strike goes 1 s after the wait that follows the last";
         for (WLightningFireBall* b : balls) GameObject::Destroy(b->gameObject());

@@ -149,7 +149,9 @@ TEST_F(MinefieldTest, TheRingInsetIsDrawnBetweenTheSmallerAndTheLargerBound) {
         }
         EXPECT_GE(seenLo, lo) << dispersion;
         EXPECT_LE(seenHi, hi) << dispersion;
-        if (hi > lo) EXPECT_GT(seenHi - seenLo, (hi - lo) * 0.8f) << "spread over the band";
+        if (hi > lo) {
+            EXPECT_GT(seenHi - seenLo, (hi - lo) * 0.8f) << "spread over the band";
+        }
     }
 }
 

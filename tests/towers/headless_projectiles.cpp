@@ -351,7 +351,9 @@ TEST_F(Projectiles, AnExplosionEntryHidesNearbyEndsForItsWholeWindowAfterItsShel
         WMortal* first = end({4, 4});
         Steps(1);
         Steps(static_cast<int>(std::lround(c.secondAfter / 0.02f)));
-        if (c.secondAfter > 0.4f) EXPECT_FALSE(first->gameObject()->activeSelf()) << "the first shell is back in its pool";
+        if (c.secondAfter > 0.4f) {
+            EXPECT_FALSE(first->gameObject()->activeSelf()) << "the first shell is back in its pool";
+        }
         end({4.2f, 4});
         Steps(1);
         Steps(200);
