@@ -91,7 +91,9 @@ void BuildHowitzer(GameObject& root) {
     animator.AddTrigger("tTowerFire");
     auto& recoil = animator.AddLayer("Recoil");
     const std::string bodyPath = "Tower/" + body->name();
-    animator.AddState(recoil, {.name = "Idle"});
+    AnimatorState idle;
+    idle.name = "Idle";
+    animator.AddState(recoil, idle);
     AnimatorState fire;
     fire.name = "Fire";
     fire.tracks = {AnimationTrack::Scale(bodyPath, {0.9f, 0.9f}, 0.05f, Ease::OutQuad),
