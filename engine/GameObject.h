@@ -8,6 +8,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 
+class RectTransform;
 class World;
 
 // An object of a scene: a name, a tag, a layer, an active flag, a transform and components.
@@ -89,6 +90,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Its first user-interface rectangle, or null (kept as components come and go).
+    RectTransform* rectTransform() const { return rect_; }
 
 private:
     friend class World;
@@ -96,6 +99,8 @@ private:
     friend class Component;
 
     void Attach(std::unique_ptr<Component> component, uint8_t callbacks);
+    // Takes a component out of the list (it is being destroyed).
+    void Detach(const Component& component);
     void OnParentChanged();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -118,6 +123,7 @@ private:
     size_t slot_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    RectTransform* rect_ = nullptr;
 };
 
 template <class T>
