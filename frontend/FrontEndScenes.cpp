@@ -1,6 +1,7 @@
 #include "frontend/FrontEndScenes.h"
 
 #include "engine/SceneManager.h"
+#include "frontend/EngineUpgrade.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/LevelScene.h"
 #include "frontend/LoadScene.h"
@@ -16,6 +17,7 @@ void RegisterFrontEndScenes() {
     SceneManager::Register(SceneNames::LANGUAGE, &LanguageScene::Build);
     SceneManager::Register(SceneNames::MENU, &MenuScene::Build);
     SceneManager::Register(SceneNames::LEVEL_MAP, &LevelScene::Build);
+    SceneManager::Register(SceneNames::UPGRADE, &EngineUpgrade::Build);
     SceneManager::Register(SceneNames::LOAD, &LoadScene::Build);
     SceneManager::Register(SceneNames::RATE, &RateScene::Build);
     SceneManager::Register(SceneNames::REQUEST, &RequestScene::Build);

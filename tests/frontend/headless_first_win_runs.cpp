@@ -19,6 +19,7 @@
 #include "engine/SettingsStore.h"
 #include "level/LevelSaveDocument.h"
 #include "support/GameProcess.h"
+#include "support/ScriptedRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,18 +29,6 @@ const std::string kSaveKey = "Save Game Level 01 medium Wave 001.xml";
 // Frames from the start until the continued level stands, paused, after the splash, the menu, the
 // map and the loading screen.
 constexpr int kLevelShown = 900;
-
-const nlohmann::json& Fields(const nlohmann::json& dump, const std::string& name) {
-    static const nlohmann::json none = nlohmann::json::object();
-    for (const auto& o : dump["objects"])
-        if (o.value("name", "") == name) return o["fields"];
-    return none;
-}
-
-std::string Click(int frame, int x, int y) {
-    return "{\"frame\": " + std::to_string(frame) + ", \"type\": \"click\", \"x\": " + std::to_string(x) +
-           ", \"y\": " + std::to_string(y) + ", \"device\": \"touch\"}\n";
-}
 
 // The menu's Start, the map's Continue, then the level's victory play: resume, high speed and
 // every next wave called as soon as it is offered (the level's victory script from its resume on).

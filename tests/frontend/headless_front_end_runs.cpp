@@ -15,6 +15,7 @@
 #include "engine/SettingsStore.h"
 #include "frontend/LoadingProgress.h"
 #include "support/GameProcess.h"
+#include "support/ScriptedRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,24 +23,6 @@ namespace {
 // The environment of a device with that system language.
 std::string Language(const std::string& locale) {
     return "env -u LC_ALL -u LC_MESSAGES LANG=" + locale;
-}
-
-// One script event a line: clicks by frame at screen points, and key presses.
-std::string Click(int frame, int x, int y) {
-    return "{\"frame\": " + std::to_string(frame) + ", \"type\": \"click\", \"x\": " + std::to_string(x) +
-           ", \"y\": " + std::to_string(y) + ", \"device\": \"touch\"}\n";
-}
-std::string Key(int frame, const char* key) {
-    return "{\"frame\": " + std::to_string(frame) + ", \"type\": \"key\", \"phase\": \"down\", \"key\": \"" + key +
-           "\"}\n" + "{\"frame\": " + std::to_string(frame + 2) + ", \"type\": \"key\", \"phase\": \"up\", \"key\": \"" +
-           key + "\"}\n";
-}
-
-// Where the pictures of the scenes go, to be looked at: the build's screenshots folder.
-std::filesystem::path Screenshot(const std::string& name) {
-    std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder / (name + ".png");
 }
 
 struct Outcome {
@@ -65,13 +48,6 @@ Outcome Play(const TempDir& dir, const std::string& locale, const std::filesyste
     run.game = RunGameWith(Language(locale), args);
     run.dump = ReadJsonFile(dir / (tag + ".json"));
     return run;
-}
-
-const nlohmann::json& Fields(const nlohmann::json& dump, const std::string& name) {
-    static const nlohmann::json none = nlohmann::json::object();
-    for (const auto& o : dump["objects"])
-        if (o.value("name", "") == name) return o["fields"];
-    return none;
 }
 
 std::vector<nlohmann::json> AllFields(const nlohmann::json& dump, const std::string& key) {
