@@ -402,6 +402,8 @@ public:
     bool isShowAdsVideo(const std::string& strAds, const std::string& showAdsType);
     // The same without asking whether an ad is ready: false only for a spent window (or no client).
     bool CheckTimeOutAdsVideo(const std::string& strAds, const std::string& showAdsType);
+    // Seconds from a slot's last show to now (negative when the clock was turned back past it).
+    static double SecondsSinceShow(const ShowAdsType& slot);
     // Counts and shows one ad. rewardedAction hears Finished or Skipped, or Error when the ad could
     // not be shown (then at once when it could not start), and a failed show is not counted.
     // Throws for an unknown slot.

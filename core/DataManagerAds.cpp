@@ -43,6 +43,12 @@ ShowAdsType NewSlot(int maxCount, float maxSeconds) {
 
 }  // namespace
 
+double DataManager::SecondsSinceShow(const ShowAdsType& slot) {
+    // The window is measured in UTC: a change of the device's zone or summer time must neither
+    // open a spent window nor close an open one.
+    return static_cast<double>(DateTime::UtcNow().Ticks() - slot.BeginTicks) / DateTime::TicksPerSecond;
+}
+
 void DataManager::AdsInit() {
     IRewardedAds& ads = Ads();
     std::string gameId = ADS_GAME_ID;
@@ -87,7 +93,7 @@ bool DataManager::CheckTimeOutAdsVideo(const std::string& strAds, const std::str
     (void)strAds;
     if (!AdsWork()) return false;
     ShowAdsType& slot = Slot(showAdsType);
-    double elapsed = static_cast<double>(DateTime::Now().Ticks() - slot.BeginTicks) / DateTime::TicksPerSecond;
+    double elapsed = SecondsSinceShow(slot);
     // A last show in the future means the clock was turned back: the window is over rather than
     // closed until the clock catches up.
     if (elapsed < 0 || elapsed >= slot.MaxTimeOutSec) slot.NumberOfShowAds = 0;
@@ -103,7 +109,7 @@ void DataManager::ShowAdsVideo(const std::string& placementId, const std::string
     if (!AdsWork()) return;
     ShowAdsType& slot = Slot(showAdsType);
     const std::int64_t previousBegin = slot.BeginTicks;
-    const std::int64_t stamp = DateTime::Now().Ticks();
+    const std::int64_t stamp = DateTime::UtcNow().Ticks();
     // Counted before anything is shown, so a show can never be had twice.
     slot.BeginTicks = stamp;
     ++slot.NumberOfShowAds;

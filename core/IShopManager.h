@@ -18,9 +18,11 @@ public:
     // HealthCount, MoneyCount and WeaponCount, for the per-wave save.
     virtual ShopSaveCounters GetShopCounters() const = 0;
     virtual void SetShopCounters(const ShopSaveCounters& counters) = 0;
-    // The replayed "buy weapons" and "buy coins": ButtonClick_BuyWeapons and ButtonClick_BuyCoins.
-    virtual void BuyWeapons(const std::string& item) = 0;
-    virtual void BuyCoins(const std::string& item) = 0;
+    // The replayed "buy weapons" and "buy coins" of the action log. A replay gives the level what
+    // the play got and never touches the player's coin balance: a replayed purchase delivers its
+    // items without charging, a replayed coin request shows no ad and credits nothing.
+    virtual void ReplayBuyWeapons(const std::string& item) = 0;
+    virtual void ReplayBuyCoins(const std::string& item) = 0;
     // Refreshes the shop's coin caption after the coin balance changed.
     virtual void UpdateUI_Coins() = 0;
 };

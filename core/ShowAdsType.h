@@ -10,7 +10,7 @@ struct ShowAdsType {
 
     // Ads shown in the current window.
     std::int32_t NumberOfShowAds = 0;
-    // Local date and time of the last show in 100-ns ticks since 0001-01-01; 0 for never.
+    // UTC date and time of the last show in 100-ns ticks since 0001-01-01; 0 for never.
     std::int64_t BeginTicks = 0;
     // Shows allowed per window.
     std::int32_t MaxCountOfShowAds = 0;

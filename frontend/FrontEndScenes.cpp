@@ -9,8 +9,8 @@
 #include "frontend/RateScene.h"
 #include "frontend/RequestScene.h"
 #include "frontend/SceneNames.h"
+#include "frontend/ShopLevelScenes.h"
 #include "frontend/SplashScene.h"
-#include "strikes/StrikeLevelScenes.h"
 
 void RegisterFrontEndScenes() {
     SceneManager::Register(SceneNames::SPLASH, &SplashScene::Build);
@@ -24,6 +24,6 @@ void RegisterFrontEndScenes() {
 }
 
 void RegisterGameScenes() {
-    RegisterStrikeLevelScenes();
+    RegisterShopLevelScenes();
     RegisterFrontEndScenes();
 }

@@ -6,5 +6,5 @@
 void RegisterFrontEndScenes();
 
 // The game's whole scene list, composed here where every part is known: the level scenes with
-// their towers and strikes, and the front-end scenes.
+// their towers, strikes and shop, and the front-end scenes.
 void RegisterGameScenes();

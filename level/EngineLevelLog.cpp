@@ -204,9 +204,9 @@ void EngineLevel::ReplayGameLogEntry(const GameLogBase& entry) {
     if (command == "wave") {
         ButtonClick_WAVE();
     } else if (command == "buy weapons") {
-        if (hasText && shop) shop->BuyWeapons(entry.S[1]);
+        if (hasText && shop) shop->ReplayBuyWeapons(entry.S[1]);
     } else if (command == "buy coins") {
-        if (hasText && shop) shop->BuyCoins(entry.S[1]);
+        if (hasText && shop) shop->ReplayBuyCoins(entry.S[1]);
     } else if (command == "build") {
         if (hasText && hasPoint && towers) towers->ReplayBuild(entry.S[1], entry.V[0]);
     } else if (command == "airstrike") {

@@ -6,7 +6,7 @@
 
 #include "core/CoreTemplates.h"
 #include "core/EngineAudio.h"
-#include "core/EngineShop.h"
+#include "core/StandInShop.h"
 #include "core/StandInStrikeManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
@@ -92,7 +92,7 @@ void LevelSceneBuilder::AddAudioManager() {
 }
 
 void LevelSceneBuilder::AddShop() {
-    CreateTagged<EngineShop>("EngineShop");
+    CreateTagged<StandInShop>("EngineShop");
 }
 
 void LevelSceneBuilder::AddPanels(EngineLevel&) {}

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -221,4 +223,31 @@ TEST_F(AdSlotsTest, AShowWithoutACallbackStillCounts) {
     dm->ShowAdsVideo("coins_ads", Coins, {});
     Frames(2);
     EXPECT_EQ(Slot(Coins).NumberOfShowAds, 1);
+}
+
+// The window is measured in UTC: the device moving 20 hours west (a zone change) right after a
+// show neither reopens the spent slot nor lets it count from a stamp in its future.
+TEST_F(AdSlotsTest, AZoneChangeAfterAShowLeavesItsWindowAsItWas) {
+    DateTime::SetNowOverride(std::nullopt);
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    auto zone = [](const char* tz) {
+        setenv("TZ", tz, 1);
+        tzset();
+    };
+    zone("XYZ-10");
+    Slot(Money) = ShowAdsType{0, 0, 1, 3540};
+    ShowAndWait("rewardedVideo", Money);
+    ASSERT_EQ(Slot(Money).NumberOfShowAds, 1);
+    EXPECT_NEAR(static_cast<double>(Slot(Money).BeginTicks - DateTime::UtcNow().Ticks()) / DateTime::TicksPerSecond, 0,
+                60)
+        << "stamped in UTC, not in the zone's local time";
+    zone("XYZ+10");
+    EXPECT_FALSE(dm->isShowAdsVideo("rewardedVideo", Money)) << "still spent after the zone change";
+    EXPECT_EQ(Slot(Money).NumberOfShowAds, 1);
+    if (before) zone(saved.c_str());
+    else {
+        unsetenv("TZ");
+        tzset();
+    }
 }

@@ -12,7 +12,7 @@
 
 #include "core/DataManager.h"
 #include "core/EngineAudio.h"
-#include "core/EngineShop.h"
+#include "core/StandInShop.h"
 #include "core/StandInStrikeManager.h"
 #include "core/Managers.h"
 #include "core/RemoteConfigApp.h"
@@ -149,7 +149,7 @@ struct LevelSceneTest : ::testing::Test {
         GameObject* o = tag == "EngineTower" && !managerParts ? nullptr : CreateTaggedObject(tag.c_str());
         if (!o) return;
         if (!managerParts && tag == "EngineStrike") o->AddComponent<StandInStrikeManager>();
-        else if (!managerParts) o->AddComponent<EngineShop>();
+        else if (!managerParts) o->AddComponent<StandInShop>();
         else if (tag == "EngineStrike") o->AddComponent<TestStrikeManager>()->parts = managerParts;
         else if (tag == "EngineTower") o->AddComponent<TestTowerManager>()->parts = managerParts;
         else o->AddComponent<TestShop>()->parts = managerParts;
@@ -264,7 +264,7 @@ inline std::string Wave(int number, const std::string& groups, const std::string
 
 // Opens or closes the level's shop panel (the level scene's stand-in shop).
 inline void SetShopOpen(bool open) {
-    auto* shop = dynamic_cast<EngineShop*>(Managers::engineShop.Get());
+    auto* shop = dynamic_cast<StandInShop*>(Managers::engineShop.Get());
     ASSERT_NE(shop, nullptr) << "the level scene has its shop";
     shop->isShop = open;
 }

@@ -64,10 +64,10 @@ public:
     void SetShopCounters(const ShopSaveCounters& c) override {
         if (Parts().SetShopCounters) Parts().SetShopCounters(c);
     }
-    void BuyWeapons(const std::string& item) override {
+    void ReplayBuyWeapons(const std::string& item) override {
         if (Parts().BuyWeapons) Parts().BuyWeapons(item);
     }
-    void BuyCoins(const std::string& item) override {
+    void ReplayBuyCoins(const std::string& item) override {
         if (Parts().BuyCoins) Parts().BuyCoins(item);
     }
     void UpdateUI_Coins() override {}

@@ -2,7 +2,7 @@
 
 #include "tests/level/CameraFixture.h"
 
-#include "core/EngineShop.h"
+#include "core/StandInShop.h"
 #include "engine/Templates.h"
 #include "engine/ui/EventSystem.h"
 

@@ -6,7 +6,7 @@
 #include "core/CoreTemplates.h"
 #include "core/DataManager.h"
 #include "core/EngineAudio.h"
-#include "core/EngineShop.h"
+#include "core/StandInShop.h"
 #include "core/StandInStrikeManager.h"
 #include "core/Managers.h"
 #include "engine/GameObject.h"
@@ -75,7 +75,7 @@ struct RegistryTest : ::testing::Test {
         Tagged("EngineStrike", GameObject::Create("EngineStrike")->AddComponent<Recording<StandInStrikeManager>>("strike"));
         Tagged("EngineTower", GameObject::Create("EngineTower")->AddComponent<Recording<EngineTower>>("tower"));
         Tagged("EngineAudio", GameObject::Create("EngineAudio")->AddComponent<Recording<EngineAudio>>("audio"));
-        Tagged("EngineShop", GameObject::Create("EngineShop")->AddComponent<Recording<EngineShop>>("shop"));
+        Tagged("EngineShop", GameObject::Create("EngineShop")->AddComponent<Recording<StandInShop>>("shop"));
         GameObject::Create("Counter")->AddComponent<GatedCounter>();
         Managers* registry = GameObject::Create("Managers")->AddComponent<Managers>();
         world.EndBuild();

@@ -1,18 +1,18 @@
-#include "core/EngineShop.h"
+#include "core/StandInShop.h"
 
 #include "core/Managers.h"
 #include "core/ILevelState.h"
 
-void EngineShop::BindToRegistry() {
+void StandInShop::BindToRegistry() {
     Managers::engineShop = this;
 }
 
-void EngineShop::Startup() {
+void StandInShop::Startup() {
     status_ = ManagerStatus::Initializing;
     StartRoutine(StartupRoutine());
 }
 
-Routine EngineShop::StartupRoutine() {
+Routine StandInShop::StartupRoutine() {
     while (!Managers::levelState || Managers::levelState->status() != ManagerStatus::Started)
         co_await Wait::Frame();
     status_ = ManagerStatus::Started;
