@@ -371,5 +371,6 @@ void EngineLevel::DumpSaveState(nlohmann::json& fields) const {
         saves.push_back({{"wave", r.wave}, {"fixedStep", r.fixedStep}, {"frame", r.frame}});
     fields["wavesSaved"] = saves;
     fields["GameLogLines"] = GameLogList.size();
+    fields["GameLogList"] = GameLogList;
     fields["GameLogGroups"] = Dictionary_GameLogGroupList.size();
 }

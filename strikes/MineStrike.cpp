@@ -44,10 +44,7 @@ void MineStrike::ButtonClick_Down() {
 }
 
 void MineStrike::AimLaunch(Vec2 point) {
-    if (EngineLevel* level = Managers::engineLevel.Get()) {
-        DataManager* dm = Managers::dataManager.Get();
-        if (dm && dm->UserData.GameLog) level->ToGameLog("airstrike", StrikeName, 0, point);
-    }
+    LogAimedLaunch(point);
     Launching(point);
 }
 

@@ -262,6 +262,12 @@ Routine StrikeBase::RoutineAimCircle(float fullRadius, bool particleCircle) {
     }
 }
 
+void StrikeBase::LogAimedLaunch(Vec2 point) const {
+    EngineLevel* level = Managers::engineLevel.Get();
+    DataManager* dm = Managers::dataManager.Get();
+    if (level && dm && dm->UserData.GameLog) level->ToGameLog("airstrike", StrikeName, 0, point);
+}
+
 void StrikeBase::DumpState(nlohmann::json& fields) const {
     fields["StrikeName"] = StrikeName;
     fields["UpgradeLevel"] = UpgradeLevel;

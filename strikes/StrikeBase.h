@@ -111,6 +111,8 @@ protected:
     // game works again) or gives the strike back. The full radius R of the circle (it grows from
     // R - 1) and whether the particle circle shows come from the kind.
     Routine RoutineAimCircle(float fullRadius, bool particleCircle);
+    // Writes the action log's "airstrike" entry of a launch at a point, when the player keeps the log.
+    void LogAimedLaunch(Vec2 point) const;
     // The kind's launch at a valid release (default: Launching(point)).
     virtual void AimLaunch(Vec2 point) { Launching(point); }
     // The kind's marker after the release, either way (default: the circle object hidden).

@@ -99,16 +99,33 @@ void BuildNuclear(GameObject& root) {
     AddBurst(root, cloud);
 }
 
+// A purple streak of particles pulled in from a ring onto the enemy's place, a dark core that
+// closes over it and a faint shock ring.
+void BuildBlackHole(GameObject& root) {
+    ParticleSystem* pull = AddBurst(root, {"Pull", 0.35f, 0.45f, -3.4f, -2.6f, 0.2f, 0.34f, 30, 1.2f,
+                                           Color{0.62f, 0.3f, 1, 0.95f}, Color{0.3f, 0.05f, 0.55f, 0}, 1, false, -78,
+                                           0, nullptr, 0});
+    pull->shape.radiusThickness = 0;
+    pull->look.renderMode = ParticleSystem::RenderMode::Stretched;
+    pull->look.lengthScale = 1;
+    pull->look.velocityScale = 0.12f;
+    AddBurst(root, {"Core", 0.45f, 0.55f, 0, 0, 0.9f, 1.1f, 1, 0, Color{0.1f, 0.02f, 0.18f, 0.85f},
+                    Color{0.25f, 0.05f, 0.4f, 0}, 1, false, -79});
+    AddRing(root, 3, 0.45f, Color{0.55f, 0.25f, 0.95f, 0.7f}, -80);
+}
+
 }  // namespace
 
 void StrikeExplosions::Register() {
     Templates::Register(Bomber, BuildBomber);
     Templates::Register(Emp, BuildEmp);
     Templates::Register(Nuclear, BuildNuclear);
+    Templates::Register(BlackHole, BuildBlackHole);
 }
 
 void StrikeExplosions::UseFor(EngineLevel& level) {
     level.ExplosionBomber_Template = {Bomber};
     level.ExplosionEMP_Template = {Emp};
     level.ExplosionNuclear_Template = {Nuclear};
+    level.ExplosionBlackHole_Template = {BlackHole};
 }

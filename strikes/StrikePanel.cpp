@@ -1,12 +1,16 @@
 #include "strikes/StrikePanel.h"
 
+#include <algorithm>
+
 #include "core/ButtonData.h"
 #include "core/ButtonSendMessage.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/scene/Sprites.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -68,9 +72,27 @@ void StrikePanel::Build(EngineLevel& level, EngineStrike& strikes, const std::ve
     level.hud.label_ButtonWeapon = Label(Box("label_ButtonWeapon", header->transform(), {0.5f, 0.5f}, {0, 0}, {84, 36}), 16,
                                      kGold, TextAnchor::MiddleCenter);
 
+    // The buttons lie on a column that scrolls inside the panel (by a drag or the wheel) when
+    // there are more kinds than the panel has slots; aiming switches the scrolling off.
+    const RectTransform* panelRect = RectTransform::Of(*panel);
+    const Vec2 panelSize = panelRect ? panelRect->sizeDelta : Vec2{88, 440};
+    RectTransform* view = Box("Viewport", panel->transform(), {0.5f, 0.5f}, {0, 0}, panelSize);
+    view->gameObject()->AddComponent<UiImage>()->color = Color{0, 0, 0, 0.001f};
+    view->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    const float columnHeight = std::max(panelSize.y, -kFirstSlot - kSlotStep * static_cast<float>(kinds.size()) - 36);
+    RectTransform* column = Box("Content", view->transform(), {0.5f, 1}, {0, 0}, {panelSize.x, columnHeight});
+    column->pivot = {0.5f, 1};
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    scroll->inertia = false;
+    scroll->scrollSensitivity = -kSlotStep;
+    scroll->content = column;
+    strikes.ScrollPanelStrike = scroll;
+
     for (size_t i = 0; i < kinds.size(); ++i) {
         const std::string& kind = kinds[i];
-        RectTransform* rt = Box(kind, panel->transform(), {0.5f, 1}, {0, kFirstSlot + kSlotStep * static_cast<float>(i)},
+        RectTransform* rt = Box(kind, column->transform(), {0.5f, 1}, {0, kFirstSlot + kSlotStep * static_cast<float>(i)},
                                 {kButtonSide, kButtonSide});
         GameObject* object = rt->gameObject();
         auto* image = object->AddComponent<UiImage>();

@@ -133,6 +133,26 @@ Image PaintBonus() {
     return s.Done();
 }
 
+// The black hole seen from above: a dark core in a purple glow, four arms swirling into it.
+Image PaintBlackHole() {
+    TowerPainter s(2.4f, 2.4f);
+    s.painter.Fill(Shape::Circle(s.Point(0, 0), s.Length(1.15f)),
+                   Paint::Radial(s.Point(0, 0), s.Length(1.15f), Color{0.35f, 0.12f, 0.55f, 0.85f},
+                                 Color{0.55f, 0.3f, 0.9f, 0}));
+    for (int arm = 0; arm < 4; ++arm)
+        for (int i = 0; i < 12; ++i) {
+            const float a0 = (static_cast<float>(arm) * 90 + static_cast<float>(i) * 22) * Mathf::Deg2Rad;
+            const float a1 = a0 + 22 * Mathf::Deg2Rad;
+            const float r0 = 1.05f - static_cast<float>(i) * 0.07f, r1 = r0 - 0.07f;
+            const float fade = 0.25f + 0.06f * static_cast<float>(i);
+            s.Line(r0 * std::cos(a0), r0 * std::sin(a0), r1 * std::cos(a1), r1 * std::sin(a1), 0.09f,
+                   Color{0.8f, 0.6f, 1, fade});
+        }
+    s.Circle(0, 0, 0.3f, Color{0.02f, 0, 0.04f, 1}, false);
+    s.Ring(0, 0, 0.34f, 0.28f, Color{0.85f, 0.7f, 1, 0.9f});
+    return s.Done();
+}
+
 // The strike button: a plate like the tower bar's, the kind's munition and a count strip.
 enum class Look { Enabled, Disabled, Locked };
 
@@ -186,6 +206,23 @@ Image ButtonIcon(const std::string& kind) {
     } else if (kind == "STRIKE_NAPALM") {
         plane(Color{0.5f, 0.45f, 0.35f, 1});
         for (float x : {-0.7f, 0.1f, 0.9f}) s.Circle(x, -0.6f, 0.35f, Color{1, 0.55f, 0.15f, 1});
+    } else if (kind == "STRIKE_BLACKHOLE") {
+        s.Circle(0, 0.7f, 1.15f, Color{0.3f, 0.12f, 0.5f, 1});
+        s.Ring(0, 0.7f, 0.85f, 0.7f, Color{0.75f, 0.55f, 1, 1});
+        s.Circle(0, 0.7f, 0.45f, Color{0.02f, 0, 0.04f, 1}, false);
+    } else if (kind == "STRIKE_TOWER_UPGRADE" || kind == "STRIKE_TOWER_HELLFIRE") {
+        // A tower seen from above inside the item's circle, and what the item gives it.
+        s.Ring(0, 0.7f, 1.3f, 1.15f, Color{0.55f, 0.55f, 0.86f, 1});
+        s.Circle(0, 0.7f, 0.8f, Color{0.4f, 0.42f, 0.36f, 1});
+        if (kind == "STRIKE_TOWER_UPGRADE") {
+            for (float y : {0.35f, 0.85f})
+                s.Poly({{-0.5f, y}, {0, y + 0.45f}, {0.5f, y}, {0.5f, y - 0.2f}, {0, y + 0.25f}, {-0.5f, y - 0.2f}},
+                       Color{0.45f, 0.95f, 0.35f, 1});
+        } else {
+            s.Poly({{-0.45f, 0.3f}, {-0.35f, 0.95f}, {-0.1f, 0.75f}, {0, 1.35f}, {0.2f, 0.8f}, {0.4f, 1.0f}, {0.45f, 0.3f}},
+                   Color{1, 0.45f, 0.12f, 1});
+            s.Poly({{-0.2f, 0.3f}, {-0.1f, 0.7f}, {0.05f, 0.6f}, {0.2f, 0.3f}}, Color{1, 0.85f, 0.3f, 1}, false);
+        }
     } else if (kind == "STRIKE_ARTILLERY") {
         s.Circle(0, 0.7f, 0.95f, Color{0.36f, 0.34f, 0.26f, 1});
         for (float x : {-0.35f, 0.35f}) s.Circle(x, 0.75f, 0.26f, TowerPainter::MetalColor);
@@ -249,5 +286,6 @@ void StrikeSprites::Register(SpriteLibrary& library) {
     add(Frost, PaintFrost);
     add(MarkerRing, PaintMarkerRing);
     add(Bonus, PaintBonus);
+    add(BlackHole, PaintBlackHole);
     library.Register(PanelHeader, PaintHeader);
 }

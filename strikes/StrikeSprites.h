@@ -6,7 +6,8 @@ class SpriteLibrary;
 // The strikes' sprites, painted by code in the towers' style (seen from above, nose up, flat
 // colours with a soft top light and a dark outline, 64 pixels a world unit): the bomber and the
 // missile carrier, the bomb, the EMP bomb and the nuclear missile, the frost an EMP blast leaves,
-// the marker's particle ring, the bonus pick-up, and the strike buttons' pictures.
+// the marker's particle ring, the bonus pick-up, the black hole's swirl, and the strike buttons'
+// pictures.
 class StrikeSprites {
 public:
     static constexpr const char* Bomber = "strike_bomber";
@@ -20,6 +21,7 @@ public:
     static constexpr const char* Frost = "strike_emp_frost";
     static constexpr const char* MarkerRing = "strike_marker_ring";
     static constexpr const char* Bonus = "strike_bonus";
+    static constexpr const char* BlackHole = "strike_black_hole";
     static constexpr const char* PanelHeader = "strike_panel_header";
 
     // The strike button of a kind in its enabled, disabled and locked looks.

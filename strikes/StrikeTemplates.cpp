@@ -12,12 +12,14 @@
 #include "engine/ui/UiImage.h"
 #include "strikes/AirStrike.h"
 #include "strikes/AirStrikeNapalm.h"
+#include "strikes/BlackHoleStrike.h"
 #include "strikes/MineStrike.h"
 #include "strikes/PlayerAddCoins.h"
 #include "strikes/StrikeExplosions.h"
 #include "strikes/PlayerImprovementProperties.h"
 #include "strikes/StrikeBonusClick.h"
 #include "strikes/StrikeSprites.h"
+#include "strikes/TowerImprovementProperties.h"
 #include "strikes/WBomber.h"
 #include "strikes/WBomberEmp.h"
 #include "strikes/WBomberMine.h"
@@ -158,6 +160,49 @@ void BuildNapalmRun(GameObject& root) {
     Parts::Sound(*model, "SoundEngine", "Sounds/SOUND_AIRCRAFT_FLYBY", false)->playOnAwake = true;
 }
 
+// The black hole: the aiming circle with its pulsing ring (left on the target through the launch),
+// the swirl with the stream it pulls in, and its two sound sources.
+void BuildBlackHole(GameObject& root) {
+    auto* hole = root.AddComponent<BlackHoleStrike>();
+    BuildMarker(root, *hole);
+    if (ParticleSystem* ring = hole->radarEffectTargets.empty() ? nullptr : hole->radarEffectTargets[0].Get())
+        ring->gameObject()->transform().SetParent(&root.transform(), false);
+    GameObject* vortex = Parts::Child(root, "Vortex");
+    vortex->transform().SetLocalScale({1.4f, 1.4f});
+    Parts::SpritePart(*vortex, "Swirl", StrikeSprites::BlackHole, Marker - 1)->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    ParticleSystem* pull = Parts::Effect(*vortex, "Pull", {}, "Engine/SoftDot", Marker - 2);
+    pull->SetSortingLayerName(EngineDefine::SORTING_LAYER_AIR);
+    pull->main.loop = true;
+    pull->main.duration = 1;
+    pull->main.playOnAwake = false;
+    pull->main.startLifetime = MinMaxCurve(0.9f, 1.1f);
+    pull->main.startSpeed = MinMaxCurve(-2.5f, -2.1f);
+    pull->main.startSize = MinMaxCurve(0.12f, 0.22f);
+    pull->main.maxParticles = 120;
+    pull->emission.rateOverTime = MinMaxCurve(70);
+    pull->shape.enabled = true;
+    pull->shape.shapeType = ParticleSystem::ShapeType::Circle;
+    pull->shape.radius = 2.5f;
+    pull->shape.radiusThickness = 0;
+    pull->main.startColor = MinMaxGradient(Color{0.6f, 0.3f, 1, 0.9f});
+    pull->colorOverLifetime.enabled = true;
+    pull->colorOverLifetime.color = MinMaxGradient(Color{1, 1, 1, 0}, Color{1, 1, 1, 1});
+    pull->look.renderMode = ParticleSystem::RenderMode::Stretched;
+    pull->look.lengthScale = 1;
+    pull->look.velocityScale = 0.15f;
+    hole->Vortex = vortex;
+    hole->AudioSourceFx1 = Parts::Sound(root, "SoundFx1");
+    hole->AudioSourceFx2 = Parts::Sound(root, "SoundFx2");
+    hole->soundFxList1 = {"Sounds/SOUND_BLACKHOLE_1"};
+    hole->soundFxList2 = {"Sounds/SOUND_BLACKHOLE_2"};
+}
+
+// The tower improvement item: only its circle, over the towers it takes.
+void BuildTowerItem(GameObject& root) {
+    auto* item = root.AddComponent<TowerImprovementProperties>();
+    item->RadarObject = Parts::Child(root, "RadarObject");
+}
+
 // A napalm patch: a burning pool of flames on the ground.
 void BuildNapalm(GameObject& root) {
     auto* napalm = root.AddComponent<WNapalm>();
@@ -199,7 +244,9 @@ namespace StrikeTemplates {
 
 const std::vector<std::string>& AimedKinds() {
     static const std::vector<std::string> kinds = {"STRIKE_AIRSTRIKE", "STRIKE_EMP", "STRIKE_NUCLEAR",
-                                                   "STRIKE_ARTILLERY", "STRIKE_MINEFIELD", "STRIKE_NAPALM"};
+                                                   "STRIKE_ARTILLERY", "STRIKE_MINEFIELD", "STRIKE_NAPALM",
+                                                   "STRIKE_BLACKHOLE", "STRIKE_TOWER_UPGRADE",
+                                                   "STRIKE_TOWER_HELLFIRE"};
     return kinds;
 }
 
@@ -241,6 +288,8 @@ void RegisterStrikes() {
     Templates::Register(StrikeTemplates::Mine, BuildMine);
     Templates::Register("STRIKE_NAPALM", BuildNapalmRun);
     Templates::Register(StrikeTemplates::Napalm, BuildNapalm);
+    Templates::Register("STRIKE_BLACKHOLE", BuildBlackHole);
+    for (const char* kind : {"STRIKE_TOWER_UPGRADE", "STRIKE_TOWER_HELLFIRE"}) Templates::Register(kind, BuildTowerItem);
     for (const char* kind : {"STRIKE_PLAYER_HEALTH", "STRIKE_PLAYER_HEALTH_ADS", "STRIKE_PLAYER_MONEY",
                                     "STRIKE_PLAYER_MONEY_ADS"})
         Templates::Register(kind, [](GameObject& root) { root.AddComponent<PlayerImprovementProperties>(); });

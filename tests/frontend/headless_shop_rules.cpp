@@ -163,8 +163,9 @@ TEST(ShopCaptions, TheCaptionsFollowTheReadingDirection) {
 }
 
 TEST_F(ShopRules, APurchaseIsChargedOnlyForWhatWasDelivered) {
-    // The black hole is offered but has no template in this build: the strike manager makes none.
+    // The black hole is offered but the strike manager has lost its template: it makes none.
     Start(300, [](DataManager& d) { d.Dictionary_LevelData.Find("Level 01")->AvailableStrike.push_back("STRIKE_BLACKHOLE"); });
+    EngineStrike::Current()->Dictionary_StrikeTemplate.Remove("STRIKE_BLACKHOLE");
     EngineShop& shop = Shop();
     ASSERT_EQ(Look("STRIKE_BLACKHOLE"), "enabled");
     shop.ButtonClick_BuyWeapons("STRIKE_BLACKHOLE");

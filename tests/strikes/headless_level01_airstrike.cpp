@@ -78,7 +78,7 @@ StrikeState Read(const nlohmann::json& dump) {
         if (name.rfind("WeaponBomber", 0) == 0) s.bombs[name] = f;
         if (f.contains("HealthCurrent") && o.value("active", false)) s.enemies[name] = f["HealthCurrent"];
     }
-    const std::string button = "Canvas/Panel_Strike/STRIKE_AIRSTRIKE";
+    const std::string button = "Canvas/Panel_Strike/Viewport/Content/STRIKE_AIRSTRIKE";
     if (const nlohmann::json* b = UiNode(dump["ui"], button)) s.buttonInteractable = b->value("interactable", false);
     if (const nlohmann::json* t = UiNode(dump["ui"], button + "/Count")) s.countLabel = t->value("text", "");
     if (const nlohmann::json* t = UiNode(dump["ui"], button + "/Charge")) s.chargeLabel = t->value("text", "");

@@ -12,11 +12,7 @@
 #include <map>
 #include <string>
 
-#include "core/DataManager.h"
-#include "engine/Paths.h"
-#include "engine/SettingsStore.h"
-#include "level/LevelSaveDocument.h"
-#include "support/GameProcess.h"
+#include "LevelRun.h"
 #include "support/PlayerProfile.h"
 #include "support/TempDir.h"
 
@@ -49,16 +45,7 @@ FieldState Read(const nlohmann::json& dump) {
 
 std::pair<GameRun, nlohmann::json> Play(const std::string& script, long frames, const std::filesystem::path& profile,
                                         const std::filesystem::path& dump, const std::string& more = {}) {
-    GameRun run = RunGame("--headless --scene \"Level 08\" --seed " + std::to_string(kSeed) + " --input \"" + script +
-                          "\" --frames " + std::to_string(frames) + " --dump \"" + dump.string() + "\" --profile \"" +
-                          profile.string() + "\" " + more);
-    return {run, ReadJsonFile(dump)};
-}
-
-std::filesystem::path Screenshots() {
-    std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
+    return PlayLevel("Level 08", kSeed, script, frames, profile, dump, more);
 }
 
 }  // namespace
@@ -118,24 +105,15 @@ TEST(Level08Minefield, AWaveSaveHoldingAMinefieldGivesItBackWithItsLevelAndCharg
     TempDir dir;
     auto [run, dump] = Play(kScript, 3900, dir / "p", dir / "played.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    {
-        SettingsStore store(dir / "p" / "settings.db");
-        LevelSaveDocument save;
-        std::string error;
-        ASSERT_EQ(LevelSaveDocument::Read(store.GetString(kSaveKey), save, error), LevelSaveDocument::ReadResult::Read)
-            << error << "\n" << run.output;
+    EditWaveSave(dir / "p", kSaveKey, [](LevelSaveDocument& save) {
         bool found = false;
         for (StrikeSaveRecord& r : save.strikes)
             if (r.name == "STRIKE_MINEFIELD") {
                 found = true;
                 r.items = {{2, 12}};
             }
-        ASSERT_TRUE(found) << "the save carries the kind";
-        const std::string text = save.Write();
-        store.SetString(kSaveKey, text);
-        store.SetString(kSaveKey + ".hmeta", DataManager::GenerateHashString(text));
-        ASSERT_TRUE(store.Save());
-    }
+        EXPECT_TRUE(found) << "the save carries the kind";
+    });
     auto [continued, restored] = Play(kScript, 40, dir / "p", dir / "continued.json", "--continue-wave 3");
     ASSERT_EQ(continued.exitCode, 0) << continued.output;
     const FieldState s = Read(restored);

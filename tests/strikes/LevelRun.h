@@ -1,0 +1,45 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "core/DataManager.h"
+#include "engine/Paths.h"
+#include "engine/SettingsStore.h"
+#include "level/LevelSaveDocument.h"
+#include "support/GameProcess.h"
+
+// Plays a level scene headless from an input script with a seed for a number of frames, into a
+// profile, and reads the state dump written at the end.
+inline std::pair<GameRun, nlohmann::json> PlayLevel(const std::string& scene, int seed, const std::string& script,
+                                                    long frames, const std::filesystem::path& profile,
+                                                    const std::filesystem::path& dump, const std::string& more = {}) {
+    GameRun run = RunGame("--headless --scene \"" + scene + "\" --seed " + std::to_string(seed) + " --input \"" +
+                          script + "\" --frames " + std::to_string(frames) + " --dump \"" + dump.string() +
+                          "\" --profile \"" + profile.string() + "\" " + more);
+    return {run, ReadJsonFile(dump)};
+}
+
+// The build folder's screenshots/, where the pictures of the plays go to be looked at.
+inline std::filesystem::path Screenshots() {
+    std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Reads a profile's wave save, lets `change` edit it and stores it back with its digest.
+inline void EditWaveSave(const std::filesystem::path& profile, const std::string& key,
+                         const std::function<void(LevelSaveDocument&)>& change) {
+    SettingsStore store(profile / "settings.db");
+    LevelSaveDocument save;
+    std::string error;
+    ASSERT_EQ(LevelSaveDocument::Read(store.GetString(key), save, error), LevelSaveDocument::ReadResult::Read) << error;
+    change(save);
+    const std::string text = save.Write();
+    store.SetString(key, text);
+    store.SetString(key + ".hmeta", DataManager::GenerateHashString(text));
+    ASSERT_TRUE(store.Save());
+}
