@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The level scenes are the folders of the data's levels: the data folder is chosen first.
+    if (!cl.dataDir.empty()) Paths::SetDataDir(cl.dataDir);
     RegisterScenes();
     if (cl.listScenes) {
         for (const std::string& name : SceneManager::Names()) std::cout << name << '\n';
@@ -103,7 +105,6 @@ int main(int argc, char** argv) {
     if (!cl.inputFile.empty() && !(inputScript = LoadRunInputScript(cl.inputFile))) return 1;
 
     if (!cl.profileDir.empty()) Paths::SetProfileDir(cl.profileDir);
-    if (!cl.dataDir.empty()) Paths::SetDataDir(cl.dataDir);
     Log::SetFile(Paths::ProfileFile("towerdefence.log").string());
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>(Paths::ProfileFile("settings.db")));
 

@@ -163,7 +163,8 @@ TEST_P(LevelBalance, LoadsAndRefusesNothing) {
     const pugi::xml_node root = level.child("level");
     const int waves = root.child("countwaves").text().as_int();
     std::vector<std::pair<std::string, std::string>> roads;
-    for (pugi::xml_node road : root.children("road")) roads.emplace_back(road.attribute("name").value(), road.attribute("type").value());
+    for (pugi::xml_node road : root.children("road"))
+        roads.emplace_back(road.attribute("name").value(), road.attribute("type").value());
     ASSERT_GT(waves, 0);
     ASSERT_FALSE(roads.empty());
 

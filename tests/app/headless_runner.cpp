@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "engine/Paths.h"
 #include "support/GameProcess.h"
 
 
@@ -24,6 +26,31 @@ TEST(HeadlessRunner, ListsTheGamesScenesAndTheDeveloperProgramAlsoItsOwn) {
         EXPECT_EQ(game.output.find(scene), std::string::npos) << game.output;
         EXPECT_NE(developer.output.find(scene), std::string::npos) << developer.output;
     }
+}
+
+// The level scenes are the level folders of the data the run is given: a folder only that data
+// holds is a scene, one it lacks is none.
+TEST(HeadlessRunner, TheLevelScenesAreTheLevelFoldersOfTheDataGiven) {
+    TempDir dir;
+    const std::filesystem::path data = dir / "data";
+    std::filesystem::copy(Paths::DataDir(), data, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(data / "levels" / "Level 01", data / "levels" / "Level 02");
+    std::filesystem::remove_all(data / "levels" / "Level 04");
+    const std::string withData = " --data \"" + data.string() + "\"";
+
+    GameRun list = RunGame("--list-scenes" + withData);
+    ASSERT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_NE(list.output.find("Level 02\n"), std::string::npos) << list.output;
+    EXPECT_EQ(list.output.find("Level 04\n"), std::string::npos) << list.output;
+
+    const std::string dump = (dir / "dump.json").string();
+    GameRun run = RunGame("--headless --scene \"Level 02\" --frames 30 --profile \"" + (dir / "profile").string() +
+                          "\" --dump \"" + dump + "\"" + withData);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadJsonFile(dump)["scene"], "Level 02");
+    EXPECT_NE(RunGame("--headless --scene \"Level 04\" --frames 30 --profile \"" + (dir / "profile").string() + "\"" +
+                      withData).exitCode,
+              0);
 }
 
 // Without --scene both programs start where a player starts.

@@ -30,10 +30,16 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         const char* level;
         int money;
         size_t roads;
+        int waves = 10;
+        float medium = 0.7f;  // the wave file's medium factor
     };
-    const std::vector<Case> cases = {Case{"Level 01", 80, 1}, Case{"Level 08", 85, 3}, Case{"Level 04", 120, 3},
-                                     Case{"Level 09", 100, 3}, Case{"Level 21", 110, 3},
-                                     Case{"Level 06", 100, 2}};
+    const std::vector<Case> cases = {
+        Case{"Level 01", 80, 1},           Case{"Level 08", 85, 3},           Case{"Level 04", 120, 3},
+        Case{"Level 09", 100, 3},          Case{"Level 21", 110, 3},          Case{"Level 30", 100, 3, 10, 0.75f},
+        Case{"Level 71 a", 100, 3, 12, 0.8f}, Case{"Level 24", 20, 3, 12, 0.8f}, Case{"Level 16", 50, 2, 10, 0.8f},
+        Case{"Level 05", 100, 3, 10, 0.78f}, Case{"Level 22", 200, 4, 10, 0.8f}, Case{"Level 35", 250, 3, 12, 0.82f},
+        Case{"Level 51", 300, 4, 12, 0.84f}, Case{"Level 06", 100, 2},         Case{"Level 23", 200, 3, 12, 0.86f},
+        Case{"Level 07", 150, 3, 12, 0.88f}, Case{"Level 15", 120, 4, 12, 0.94f}};
     std::vector<std::string> tested;
     for (const Case& c : cases) tested.push_back(c.level);
     std::sort(tested.begin(), tested.end());
@@ -53,7 +59,7 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         EXPECT_EQ(l->HealthSpent, 0);
         EXPECT_EQ(l->CurrentWave, 1);
         EXPECT_EQ(l->NextWave, 1);
-        EXPECT_EQ(l->AllWaves, 10);
+        EXPECT_EQ(l->AllWaves, c.waves);
         EXPECT_TRUE(l->isFirstWave);
         EXPECT_TRUE(l->isButtonWaveFlicker);
         EXPECT_FALSE(l->isPause);
@@ -61,7 +67,7 @@ TEST_F(LevelSetupTest, TheGameLevelsStartWithTheirMoneyFullHealthAndTheFirstWave
         EXPECT_EQ(l->_DictionaryWaveGeneratorList.size(), c.roads);
         EXPECT_EQ(data()->DictionaryPathLevel.size(), c.roads);
         EXPECT_EQ(data()->BinaryGrid.size(), 131073u) << "the baked placement grid";
-        EXPECT_FLOAT_EQ(l->CurrentlevelDifficultyValue, 0.7f) << "medium, from the wave file";
+        EXPECT_FLOAT_EQ(l->CurrentlevelDifficultyValue, c.medium) << "medium, from the wave file";
         EXPECT_EQ(l->Dictionary_SoundExplosionCountMax.at(UNIT_TYPE::TOWER), 25);
         EXPECT_EQ(l->Dictionary_SoundExplosionCountMax.at(UNIT_TYPE::TANK), 5);
         EXPECT_EQ(l->Dictionary_SoundExplosionCount.size(), 10u);
