@@ -1,12 +1,17 @@
 #pragma once
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Quaternion.h"
 
 class GameObject;
 
-// The 2D placement of a game object: local position, angle (degrees about z) and scale under a parent.
+// The placement of a game object: local position, angle (degrees about z) and scale under a
+// parent, in the map's plane. An object may also stand off the plane (a depth along z) and be
+// tilted out of it (a rotation about x and y, applied before its angle); only then do its points
+// and its children's take the 3D way, seen straight along z in the 2D calls.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -39,6 +44,29 @@ public:
     Vec2 TransformPoint(Vec2 local) const;
     Vec2 InverseTransformPoint(Vec2 world) const;
 
+    // ---- off the map's plane ----
+    float localZ() const { return localZ_; }
+    void SetLocalZ(float z) { localZ_ = z; }
+    Vec3 localPosition3D() const { return {localPosition_.x, localPosition_.y, localZ_}; }
+    void SetLocalPosition3D(Vec3 p) {
+        localPosition_ = {p.x, p.y};
+        localZ_ = p.z;
+    }
+    Vec3 position3D() const;
+    void SetPosition3D(Vec3 p);
+    // The turn about z (the angle) after the tilt, if any.
+    Quaternion localRotation() const;
+    // Takes the turn about z as the angle and keeps the rest as the tilt.
+    void SetLocalRotation(Quaternion q);
+    // Through every parent.
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    // Whether this object, or one above it, is tilted out of the map's plane.
+    bool isTiltedInChain() const { return tiltInChain_; }
+    Vec3 TransformPoint3D(Vec3 local) const;
+    // The object's z axis in world space: where a camera on it looks.
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+
     Transform* parent() const { return parent_; }
     // Moves under a new parent (null: to the root); keeps the world placement when asked.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -56,10 +84,20 @@ private:
     friend class GameObject;
     friend class World;
 
+    // Set the chain flag of this object and those below it anew.
+    void UpdateTiltInChain();
+    // The 3D ways of the 2D calls.
+    Vec2 TransformPointTilted(Vec2 local) const;
+    Vec2 InverseTransformPointTilted(Vec2 world) const;
+
     GameObject& owner_;
     Vec2 localPosition_{};
     float localAngle_ = 0;
     Vec2 localScale_{1, 1};
+    float localZ_ = 0;
+    // The rotation about x and y before the angle; none for an object in the map's plane.
+    std::unique_ptr<Quaternion> tilt_;
+    bool tiltInChain_ = false;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };

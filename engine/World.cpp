@@ -61,6 +61,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     }
     if (parent) {
         go->transform_.parent_ = parent;
+        go->transform_.tiltInChain_ = parent->tiltInChain_;
         parent->children_.push_back(&go->transform_);
         go->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     }

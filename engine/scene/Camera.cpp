@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/input/Input.h"
 
@@ -63,6 +64,23 @@ Camera2D Camera::View() const {
     view.position = transform().position();
     view.size = orthographicSize;
     view.SetViewport(pixelWidth(), pixelHeight());
+    if (!orthographic) {
+        // A plane point p is seen at (W/2 + k·(p−c)·right / depth, H/2 − k·(p−c)·up / depth),
+        // depth = (p−c)·forward; each of the three is linear in (x, y, 1) on the plane.
+        const Transform& t = transform();
+        const Quaternion r = t.rotation();
+        const Vec3 c = t.position3D();
+        const Vec3 right = r * Vec3{1, 0, 0}, up = r * Vec3{0, 1, 0}, forward = r * Vec3{0, 0, 1};
+        const float fov = std::clamp(fieldOfView, 1e-2f, 179.f) * 3.14159265f / 180.f;
+        const float k = pixelHeight() * 0.5f / std::tan(fov * 0.5f);
+        const float w2 = pixelWidth() * 0.5f, h2 = pixelHeight() * 0.5f;
+        auto row = [&c](Vec3 axis) { return Vec3{axis.x, axis.y, -Vec3::Dot(axis, c)}; };
+        const Vec3 fr = row(forward), rr = row(right), ur = row(up);
+        const float rows[9] = {w2 * fr.x + k * rr.x, w2 * fr.y + k * rr.y, w2 * fr.z + k * rr.z,
+                               h2 * fr.x - k * ur.x, h2 * fr.y - k * ur.y, h2 * fr.z - k * ur.z,
+                               fr.x,                 fr.y,                 fr.z};
+        view.SetPerspective(rows);
+    }
     return view;
 }
 
@@ -88,4 +106,10 @@ float Camera::PixelsPerUnit() const { return View().PixelsPerUnit(); }
 
 float Camera::aspect() const { return View().Aspect(); }
 
-void Camera::DumpState(nlohmann::json& fields) const { fields["orthographicSize"] = orthographicSize; }
+void Camera::DumpState(nlohmann::json& fields) const {
+    fields["orthographicSize"] = orthographicSize;
+    if (!orthographic) {
+        fields["orthographic"] = false;
+        fields["fieldOfView"] = fieldOfView;
+    }
+}

@@ -11,10 +11,17 @@ class World;
 // The camera that shows the world: orthographic, looking at its object's position, showing
 // `orthographicSize` world units above and below that point. Screen points are pixels from the
 // output's top-left corner with y running down, as the input reports them.
+//
+// A perspective camera instead stands where its object stands, off the map's plane (its depth
+// along z below 0), looks along its object's z axis with its y axis up, and sees the map's
+// plane with the vertical `fieldOfView`; the world points it converts are points of that plane.
 class Camera : public Component {
 public:
     // Half the visible height in world units.
     float orthographicSize = 5.f;
+    bool orthographic = true;
+    // The vertical opening of a perspective camera, in degrees.
+    float fieldOfView = 60.f;
     // The colour of the frame where nothing is drawn.
     Color backgroundColor = Color::Bytes(25, 38, 52);
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/render/Triangulator.h"
+#include "engine/scene/MeshFilter.h"
 #include "engine/scene/RenderContext.h"
 
 namespace {
@@ -82,6 +84,31 @@ MeshRenderer::MeshRenderer() : material(Material::Create()) {}
 void MeshRenderer::SetPolygon(std::vector<Vec2> outline) {
     outline_ = std::move(outline);
     triangles_ = Triangulator::Triangulate(outline_);
+}
+
+void MeshRenderer::SetMesh(const Mesh* mesh) {
+    outline_.clear();
+    triangles_.clear();
+    if (!mesh) return;
+    for (const Vec3& v : mesh->vertices) outline_.push_back({v.x, v.y});
+    const int count = static_cast<int>(outline_.size());
+    int dropped = 0;
+    for (size_t k = 0; k + 2 < mesh->triangles.size(); k += 3) {
+        const int a = mesh->triangles[k], b = mesh->triangles[k + 1], c = mesh->triangles[k + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
+            ++dropped;
+            continue;
+        }
+        triangles_.insert(triangles_.end(), {a, b, c});
+    }
+    if (dropped > 0)
+        Log::Warning("mesh \"" + name() + "\": " + std::to_string(dropped) +
+                     " triangles name corners the mesh does not have; left out");
+}
+
+void MeshRenderer::Awake() {
+    if (const MeshFilter* filter = gameObject()->GetComponent<MeshFilter>(); filter && filter->mesh())
+        SetMesh(filter->mesh().get());
 }
 
 Vec2 MeshRenderer::textureWorldSize() const {

@@ -6,9 +6,12 @@
 #include "engine/scene/Material.h"
 #include "engine/scene/Renderer.h"
 
+struct Mesh;
+
 // Draws a flat polygon in its object's own space, cut into triangles, painted with a material:
 // plain colour, or a texture repeating across it at the texture's own size (its pixels per
-// unit), which the material scales and scrolls.
+// unit), which the material scales and scrolls. With a mesh filter on its object it draws the
+// filter's mesh instead, seen straight along z.
 class MeshRenderer : public Renderer {
 public:
     MeshRenderer();
@@ -21,6 +24,11 @@ public:
     // could be cut, with a logged warning. Fewer than three corners draw nothing.
     void SetPolygon(std::vector<Vec2> outline);
     const std::vector<Vec2>& polygon() const { return outline_; }
+    // Draws a mesh's corners (their x and y) and its triangles; a triangle naming a corner the
+    // mesh lacks is left out (logged). Null: nothing.
+    void SetMesh(const Mesh* mesh);
+    // Takes the mesh of a mesh filter on its object.
+    void Awake() override;
     // Indices into the outline, three a triangle.
     const std::vector<int>& triangles() const { return triangles_; }
 
