@@ -110,20 +110,21 @@ private:
             child->gameObject().CollectInChildren(out, includeInactive);
     }
 
+    // What the frame's walks read of every object comes first, so that it shares few cache lines.
     World& world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool born_ = true;        // false while a template or scene builder is still making it
     bool destroying_ = false;
     bool kept_ = false;
-    // Its place in the world's list of objects.
-    size_t slot_ = 0;
+    RectTransform* rect_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    RectTransform* rect_ = nullptr;
+    // Its place in the world's list of objects.
+    size_t slot_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 template <class T>
