@@ -1,8 +1,12 @@
 #include "engine/GameObject.h"
 
-#include "engine/World.h"
+#include <algorithm>
+#include <typeinfo>
 
-GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+#include "engine/World.h"
+#include "engine/ui/RectTransform.h"
+
+GameObject::GameObject(World& world, std::string name) : world_(world), transform_(*this), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -47,6 +51,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks)
     c.gameObject_ = this;
     c.callbacks_ = callbacks;
     components_.push_back(std::move(component));
+    // The class is final: its type names it exactly, without a cast through the bases.
+    if (!rect_ && typeid(c) == typeid(RectTransform)) rect_ = static_cast<RectTransform*>(&c);
     world_.Enlist(c);
     if (born_ && activeInHierarchy_) world_.WakeComponent(c);
 }
@@ -56,4 +62,18 @@ void GameObject::OnParentChanged() {
     bool shouldBeActive = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (shouldBeActive && !activeInHierarchy_) world_.ActivateTree(*this);
     else if (!shouldBeActive && activeInHierarchy_) world_.DeactivateTree(*this);
+}
+
+void GameObject::Detach(const Component& component) {
+    auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == &component; });
+    if (it == components_.end()) return;
+    const bool wasRect = rect_ == &component;
+    components_.erase(it);
+    if (!wasRect) return;
+    rect_ = nullptr;
+    for (auto& c : components_)
+        if (typeid(*c) == typeid(RectTransform)) {
+            rect_ = static_cast<RectTransform*>(c.get());
+            break;
+        }
 }

@@ -8,6 +8,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 
+class RectTransform;
 class World;
 
 // An object of a scene: a name, a tag, a layer, an active flag, a transform and components.
@@ -89,6 +90,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Its first user-interface rectangle, or null (kept as components come and go).
+    RectTransform* rectTransform() const { return rect_; }
 
 private:
     friend class World;
@@ -96,6 +99,8 @@ private:
     friend class Component;
 
     void Attach(std::unique_ptr<Component> component, uint8_t callbacks);
+    // Takes a component out of the list (it is being destroyed).
+    void Detach(const Component& component);
     void OnParentChanged();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -105,19 +110,21 @@ private:
             child->gameObject().CollectInChildren(out, includeInactive);
     }
 
+    // What the frame's walks read of every object comes first, so that it shares few cache lines.
     World& world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool born_ = true;        // false while a template or scene builder is still making it
     bool destroying_ = false;
     bool kept_ = false;
-    // Its place in the world's list of objects.
-    size_t slot_ = 0;
+    RectTransform* rect_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Its place in the world's list of objects.
+    size_t slot_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 template <class T>

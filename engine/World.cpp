@@ -385,9 +385,7 @@ void World::DestroyPending() {
             } else if (auto* c = dynamic_cast<Component*>(queue[i])) {
                 GameObject* owner = c->gameObject();
                 DestroyComponentNow(*c);
-                auto& list = owner->components_;
-                auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-                if (it != list.end()) list.erase(it);
+                owner->Detach(*c);
             }
         }
     }

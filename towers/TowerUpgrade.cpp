@@ -1,6 +1,7 @@
 // Tower upgrades: the construction and the five paid stages, their timing and progress ring,
 // the stage values and looks, the prices and the sale.
 #include <cmath>
+#include <cstdio>
 
 #include "core/EngineAudio.h"
 #include "core/Managers.h"
@@ -109,7 +110,12 @@ void Tower::UpgradeTowerSprites(int numberUpgrade) {
 void Tower::SetUpgradeUI(int intPercent, float PercentUpgradeLerp) {
     CanvasTower* c = CanvasTowerData.Get();
     if (!c) return;
-    if (Text* label = c->labelUpgrade.Get()) label->text = std::to_string(intPercent) + "%";
+    // Each frame of an upgrade asks this again: the label is written only when its figure changes.
+    if (Text* label = c->labelUpgrade.Get()) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%d%%", intPercent);
+        if (label->text != shown) label->text = shown;
+    }
     if (UiImage* ring = c->progressUpgradeStatus.Get()) ring->fillAmount = PercentUpgradeLerp;
 }
 

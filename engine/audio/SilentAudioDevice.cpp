@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/audio/OggStreamInfo.h"
+#include "engine/audio/WavStreamInfo.h"
 
 SilentAudioDevice::~SilentAudioDevice() { DetachAll(); }
 
@@ -25,6 +26,10 @@ std::shared_ptr<AudioClip> SilentAudioDevice::Decode(const std::string& file, co
         }
         return std::make_shared<AudioClip>(name, file, info->frequency, info->channels, info->samples);
     }
+    // A plain PCM file's length is in its chunks: its samples (a music track's many megabytes)
+    // need not be read. Anything else goes through SDL's reader, which converts what it can.
+    if (std::optional<WavStreamInfo> info = WavStreamInfo::Read(file))
+        return std::make_shared<AudioClip>(name, file, info->frequency, info->channels, info->samples);
     SDL_AudioSpec audioSpec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;

@@ -11,6 +11,6 @@ public:
     bool IsSilent() const override { return true; }
 
 protected:
-    // WAV through SDL's reader, OGG by its headers; no sample is kept.
+    // Plain PCM WAV and OGG by their headers, other WAV through SDL's reader; no sample is kept.
     std::shared_ptr<AudioClip> Decode(const std::string& file, const std::string& name) override;
 };

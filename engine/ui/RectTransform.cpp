@@ -18,10 +18,7 @@ float& At(Vec2& v, RectTransform::Axis axis) { return axis == RectTransform::Axi
 }  // namespace
 
 RectTransform* RectTransform::Of(const GameObject& object) {
-    // The class is final: its type names it exactly, without a cast through the bases.
-    for (const auto& c : object.components())
-        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
-    return nullptr;
+    return object.rectTransform();
 }
 
 void RectTransform::Join(UiBehaviour* part) {
