@@ -42,14 +42,14 @@ std::vector<uint8_t> Chunk(const char* id, size_t length) {
 
 // The sample frames SDL's own reader finds, or -1 when it refuses the file.
 int64_t SdlFrames(const std::string& file, int& frequency, int& channels) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec layout;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return -1;
+    if (!SDL_LoadWAV(file.c_str(), &layout, &buffer, &bytes)) return -1;
     SDL_FreeWAV(buffer);
-    frequency = spec.freq;
-    channels = spec.channels;
-    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    frequency = layout.freq;
+    channels = layout.channels;
+    const int frameBytes = int(SDL_AUDIO_BITSIZE(layout.format) / 8) * layout.channels;
     return frameBytes > 0 ? int64_t(bytes) / frameBytes : 0;
 }
 
