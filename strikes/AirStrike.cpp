@@ -39,11 +39,6 @@ void AirStrike::BeginRun(Vec2 start, Vec2 end) {
     if (GameObject* shadow = ModelShadow.Get()) shadow->SetActive(true);
 }
 
-float AirStrike::Current(const char* name, float fallback) const {
-    const float* v = Dictionary_CurrentValue.Find(name);
-    return v ? *v : fallback;
-}
-
 void AirStrike::Start() {
     if (GameObject* model = Model.Get()) model->SetActive(false);
     if (GameObject* shadow = ModelShadow.Get()) shadow->SetActive(false);

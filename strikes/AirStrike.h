@@ -55,7 +55,6 @@ public:
 protected:
     // Puts the plane and its shadow at the run's start, heading for its end.
     void BeginRun(Vec2 start, Vec2 end);
-    float Current(const char* name, float fallback = 0) const;
 
 private:
     Routine RoutineLaunching(Vec2 targetPosition);

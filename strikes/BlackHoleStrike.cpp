@@ -34,11 +34,6 @@ const char* PhaseName(BlackHoleStrike::Phase phase) {
 
 }  // namespace
 
-float BlackHoleStrike::Current(const char* name, float fallback) const {
-    const float* v = Dictionary_CurrentValue.Find(name);
-    return v ? *v : fallback;
-}
-
 void BlackHoleStrike::Start() {
     InitRadar();
     InitCurrentValue();

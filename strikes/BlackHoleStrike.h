@@ -51,7 +51,6 @@ protected:
 
 private:
     Routine RoutineLaunching(Vec2 targetPosition);
-    float Current(const char* name, float fallback = 0) const;
     // The black-hole blast where an enemy goes or comes back.
     void Blast(const UnitEnemy& enemy) const;
     // One capture or release sound; returns nothing, keeps the longest clip played.

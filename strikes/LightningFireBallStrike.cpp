@@ -26,11 +26,6 @@ int Nearest(float v) {
 
 }  // namespace
 
-float LightningFireBallStrike::Current(const char* name, float fallback) const {
-    const float* v = Dictionary_CurrentValue.Find(name);
-    return v ? *v : fallback;
-}
-
 void LightningFireBallStrike::Start() {
     InitRadar();
     InitCurrentValue();

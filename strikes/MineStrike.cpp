@@ -27,11 +27,6 @@ int Nearest(float v) {
 
 }  // namespace
 
-float MineStrike::Current(const char* name, float fallback) const {
-    const float* v = Dictionary_CurrentValue.Find(name);
-    return v ? *v : fallback;
-}
-
 void MineStrike::Start() {
     InitRadar();
     InitCurrentValue();

@@ -32,5 +32,4 @@ protected:
 
 private:
     Routine RoutineLaunching(Vec2 targetPosition);
-    float Current(const char* name, float fallback = 0) const;
 };

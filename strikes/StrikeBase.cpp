@@ -63,6 +63,11 @@ void StrikeBase::SetScrollView(bool on) {
 
 // ---- values and charge ----
 
+float StrikeBase::Current(const char* name, float fallback) const {
+    const float* v = Dictionary_CurrentValue.Find(name);
+    return v ? *v : fallback;
+}
+
 void StrikeBase::InitCurrentValue() {
     EngineStrike* strikes = EngineStrike::Current();
     const StrikeData* row = strikes ? strikes->Dictionary_StrikeData.Find(StrikeName) : nullptr;

@@ -64,6 +64,8 @@ public:
     // with time left keeps it. Throws std::out_of_range for a kind without a row or without
     // "FireReload" (isInit then stays false).
     void InitCurrentValue();
+    // A current value of the kind's row, or the fallback where the row has none.
+    float Current(const char* name, float fallback = 0) const;
     // The meta-upgrade pass over the defaults.
     void UpgradeValue();
     // The charge period of the present level: "FireReload" x 2.35 to the power of the level.

@@ -26,11 +26,6 @@ constexpr float kFootprintStep = 0.3926991f;
 
 }  // namespace
 
-float TowerImprovementProperties::Current(const char* name, float fallback) const {
-    const float* v = Dictionary_CurrentValue.Find(name);
-    return v ? *v : fallback;
-}
-
 void TowerImprovementProperties::Start() {
     InitRadar();
     InitCurrentValue();

@@ -40,5 +40,4 @@ public:
 private:
     Routine RoutineButtonClick();
     Routine RoutineLaunching();
-    float Current(const char* name, float fallback = 0) const;
 };
