@@ -80,20 +80,6 @@ void Show(SpriteRenderer* r, const std::string& name, int layer, int order, Colo
     r->color = color;
 }
 
-// An emitter steps only while it plays or has particles left: idle ones are switched off, so
-// thousands of enemies cost nothing for the fires they do not have.
-void Run(ParticleSystem* ps, bool on, Vec2 localPosition) {
-    if (!ps) return;
-    if (on) {
-        if (!ps->enabled()) ps->SetEnabled(true);
-        ps->transform().SetLocalPosition(localPosition);
-        if (!ps->isEmitting()) ps->Play();
-    } else if (ps->enabled()) {
-        if (ps->isEmitting()) ps->Stop();
-        if (ps->particleCount() == 0) ps->SetEnabled(false);
-    }
-}
-
 }  // namespace
 
 void UnitEnemyDrawing::RegisterSprites(SpriteLibrary& library) {
@@ -168,6 +154,42 @@ void UnitEnemyDrawing::SetUpTrail(ParticleSystem& ps, bool wake) {
     if (!wake) ps.look.blendMode = BlendMode::Additive;
 }
 
+// An emitter steps only while it plays or has particles left: idle ones are switched off, so
+// thousands of enemies cost nothing for the fires they do not have.
+void UnitEnemyDrawing::Run(ParticleSystem* ps, Emitting& state, bool on, Vec2 localPosition) {
+    if (!ps) return;
+    if (!state.known) {
+        state.known = true;
+        state.enabled = ps->enabled();
+    }
+    if (on) {
+        if (!state.enabled) {
+            ps->SetEnabled(true);
+            state.enabled = true;
+        }
+        if (!state.placed || state.localPosition != localPosition) {
+            ps->transform().SetLocalPosition(localPosition);
+            state.localPosition = localPosition;
+            state.placed = true;
+        }
+        if (!ps->isEmitting()) ps->Play();
+    } else if (state.enabled) {
+        if (ps->isEmitting()) ps->Stop();
+        if (ps->particleCount() == 0) {
+            ps->SetEnabled(false);
+            state.enabled = false;
+        }
+    }
+}
+
+void UnitEnemyDrawing::Sort(ParticleSystem* ps, Emitting& state, int layer, int order) {
+    if (!ps || (state.layer == layer && state.order == order)) return;
+    if (ps->sortingLayerID() != layer) ps->SetSortingLayerID(layer);
+    ps->sortingOrder = order;
+    state.layer = layer;
+    state.order = order;
+}
+
 void UnitEnemyDrawing::LateUpdate() {
     if (!unit_) unit_ = GetComponent<UnitEnemy>();
     UnitEnemy* unit = unit_;
@@ -177,17 +199,28 @@ void UnitEnemyDrawing::LateUpdate() {
     const int base = unit->sortingOrder * kPartsPerUnit;
     const Color tint = unit->spriteColor;
 
-    Show(body, unit->sprite, layer, base + 4, tint);
+    // The parts change only when the unit's looks do: a walking enemy's frame hands them nothing.
+    const bool sameLooks = handedLooks_ && handedKind_ == kind && handedOrder_ == unit->sortingOrder && handedTint_ == tint;
+    auto hand = [&](int part, SpriteRenderer* r, const std::string& name, int partLayer, int order, Color color) {
+        if (!r || (sameLooks && handedNames_[part] == name)) return;
+        Show(r, name, partLayer, order, color);
+        if (handedNames_[part] != name) handedNames_[part] = name;
+    };
+    hand(0, body, unit->sprite, layer, base + 4, tint);
     // Tracks and walking feet go under the body, rotors over it.
-    Show(animate, unit->spriteAnimate, layer, kind == PATH_TYPE::AIR ? base + 6 : base + 2, tint);
-    Show(legLeft, unit->spriteLeg1, layer, base + 3, tint);
-    Show(legRight, unit->spriteLeg2, layer, base + 3, tint);
+    hand(2, animate, unit->spriteAnimate, layer, kind == PATH_TYPE::AIR ? base + 6 : base + 2, tint);
+    hand(3, legLeft, unit->spriteLeg1, layer, base + 3, tint);
+    hand(4, legRight, unit->spriteLeg2, layer, base + 3, tint);
     // An aircraft's shadow falls on the ground, over the ground units; the others lie under
     // every body of their own layer.
     if (kind == PATH_TYPE::AIR)
-        Show(shadow, unit->spriteShadow, LayerIndex(PATH_TYPE::GROUND), kBarBase / 2 + unit->sortingOrder, kShadowColor);
+        hand(1, shadow, unit->spriteShadow, LayerIndex(PATH_TYPE::GROUND), kBarBase / 2 + unit->sortingOrder, kShadowColor);
     else
-        Show(shadow, unit->spriteShadow, layer, kShadowBase + unit->sortingOrder, kShadowColor);
+        hand(1, shadow, unit->spriteShadow, layer, kShadowBase + unit->sortingOrder, kShadowColor);
+    handedLooks_ = true;
+    handedKind_ = kind;
+    handedOrder_ = unit->sortingOrder;
+    handedTint_ = tint;
 
     const bool working = unit->status() == UnitStatus::Working;
     // A walking machine's legs step in turn while it walks.
@@ -222,21 +255,14 @@ void UnitEnemyDrawing::LateUpdate() {
     }
 
     // Flame and smoke above the body, exhausts and wakes under it.
-    Run(flame, unit->particleFlame.isPlaying(), unit->particleFlame.localPosition);
-    Run(smoke, unit->particleSmokeBlack.isPlaying(), unit->particleSmokeBlack.localPosition);
-    if (flame) {
-        if (flame->sortingLayerID() != layer) flame->SetSortingLayerID(layer);
-        flame->sortingOrder = base + 7;
-    }
-    if (smoke) {
-        int smokeLayer = LayerIndex(PATH_TYPE::AIR);
-        if (smoke->sortingLayerID() != smokeLayer) smoke->SetSortingLayerID(smokeLayer);
-        smoke->sortingOrder = kBarBase / 4 + unit->sortingOrder;
-    }
+    Run(flame, flameState_, unit->particleFlame.isPlaying(), unit->particleFlame.localPosition);
+    Run(smoke, smokeState_, unit->particleSmokeBlack.isPlaying(), unit->particleSmokeBlack.localPosition);
+    Sort(flame, flameState_, layer, base + 7);
+    Sort(smoke, smokeState_, LayerIndex(PATH_TYPE::AIR), kBarBase / 4 + unit->sortingOrder);
+    if (trailStates_.size() < trails.size()) trailStates_.resize(trails.size());
     for (size_t i = 0; i < trails.size() && i < unit->particleEffectList.size(); ++i) {
         const UnitEffect& e = unit->particleEffectList[i];
-        Run(trails[i], e.active && e.isPlaying() && working, e.localPosition);
-        if (trails[i]->sortingLayerID() != layer) trails[i]->SetSortingLayerID(layer);
-        trails[i]->sortingOrder = base + 1;
+        Run(trails[i], trailStates_[i], e.active && e.isPlaying() && working, e.localPosition);
+        Sort(trails[i], trailStates_[i], layer, base + 1);
     }
 }

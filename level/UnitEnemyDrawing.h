@@ -1,7 +1,10 @@
 #pragma once
+#include <string>
 #include <vector>
 
+#include "core/EngineDefine.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 class ParticleSystem;
 class SpriteLibrary;
@@ -45,6 +48,30 @@ public:
     void LateUpdate() override;
 
 private:
+    // What the drawing last did to an emitter: switched on, placed, and its layer and order.
+    struct Emitting {
+        bool known = false;  // read from the emitter at the first frame
+        bool enabled = false;
+        bool placed = false;
+        int layer = -1;
+        int order = 0;
+        Vec2 localPosition;
+    };
+    void Run(ParticleSystem* ps, Emitting& state, bool on, Vec2 localPosition);
+    void Sort(ParticleSystem* ps, Emitting& state, int layer, int order);
+
     UnitEnemy* unit_ = nullptr;
     float walkTime_ = 0;
+    // What the drawing last handed its parts, so that a frame that changes nothing touches none
+    // of them: among thousands of enemies, reading each part's memory costs more than the
+    // drawing. Only the drawing writes to its parts, so the record stays true.
+    // The looks that every part's layer, order and colour follow from; none before the first frame.
+    bool handedLooks_ = false;
+    PATH_TYPE handedKind_ = PATH_TYPE::GROUND;
+    int handedOrder_ = 0;
+    Color handedTint_;
+    // The names of the body, shadow, animated part and legs, in that order.
+    std::string handedNames_[5];
+    Emitting flameState_, smokeState_;
+    std::vector<Emitting> trailStates_;
 };
