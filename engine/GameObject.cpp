@@ -6,7 +6,7 @@
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
 
-GameObject::GameObject(World& world, std::string name) : world_(world), transform_(*this), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string name) : transform_(*this), world_(world), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

@@ -110,8 +110,9 @@ private:
             child->gameObject().CollectInChildren(out, includeInactive);
     }
 
-    // What the frame's walks read of every object comes first, so that it shares few cache lines.
-    World& world_;
+    // What the frame's walks read of every object comes first, so that it shares few cache lines:
+    // the placement in the first line, the flags and the rectangle in the second.
+    Transform transform_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
@@ -119,7 +120,7 @@ private:
     bool destroying_ = false;
     bool kept_ = false;
     RectTransform* rect_ = nullptr;
-    Transform transform_;
+    World& world_;
     std::vector<std::unique_ptr<Component>> components_;
     // Its place in the world's list of objects.
     size_t slot_ = 0;

@@ -90,14 +90,15 @@ private:
     Vec2 TransformPointTilted(Vec2 local) const;
     Vec2 InverseTransformPointTilted(Vec2 world) const;
 
-    GameObject& owner_;
+    // What finding a world position reads comes first: it shares its object's first cache line.
+    Transform* parent_ = nullptr;
     Vec2 localPosition_{};
     float localAngle_ = 0;
-    Vec2 localScale_{1, 1};
     float localZ_ = 0;
+    Vec2 localScale_{1, 1};
+    bool tiltInChain_ = false;
+    GameObject& owner_;
     // The rotation about x and y before the angle; none for an object in the map's plane.
     std::unique_ptr<Quaternion> tilt_;
-    bool tiltInChain_ = false;
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };
