@@ -27,62 +27,40 @@ class Transform;
 // escape once, shows its death and goes back to its pool.
 class UnitEnemy : public Component, public IUnitBase {
 public:
-    // ---- identity ----
-    std::string UnitName;
-    std::string _UniqueName;
-    UNIT_TYPE _UnitType = UNIT_TYPE::HUMAN;
-    UnitStatus _status = UnitStatus::Unknown;
-    bool isBoss = false;
-    int createSoldierCount = 3;
-    int Seed = 0;
+    // What the fixed step and the frame read of every walking enemy comes first, so that it
+    // shares few cache lines; the rest follows by subject.
 
-    // ---- road ----
-    std::string PathLevelName;
-    int PathNumber = 0;
+    // ---- state, road, position and health ----
+    UnitStatus _status = UnitStatus::Unknown;
+    UNIT_TYPE _UnitType = UNIT_TYPE::HUMAN;
     PATH_TYPE PathLevelType = PATH_TYPE::GROUND;
+    float HealthCurrent = 100;
+    float HealthFull = 100;
+    float ArmorCurrent = 0;
     PathLevel* _PathLevel = nullptr;
+    int PathNumber = 0;
     float DistanceTraveled = 0;
     float PositionPath = 0;
     float MaxVelosity = 1;
     float VelosityCoeff = 1;
     Vec2 RandomOffsetVector{};
-    float MaxRandomRadiusPosition = 1;
-
-    // ---- position ----
     Vec2 VirtualPosition{};
     float VirtualAngle = 0;
     Vec2 InterpolatePosition{};
-    Transform* UnitEnemyTransform = nullptr;
-
-    // ---- health ----
-    float HealthFull = 100;
-    float HealthCurrent = 100;
-    float ArmorCurrent = 0;
-    float theoreticalDamage = 0;
-    float PlayerDamage = 1;
-    float PlayerScore = 1;
-    float PlayerMoney = 1;
 
     // ---- effects ----
     float FrozenTime = 0;
     float FrozenVelosityCoeff = 1;
     float BurningLifeTime = 0;
     float BurningPower = 0;
-    Ref<Tower> TowerLastDamage;
     WEAPON_TYPE WeaponEnemyType = WEAPON_TYPE::BULLET;
+    ProgressBarHealth* progressBarHealth = nullptr;
 
-    // ---- display ----
-    // The body, the two side parts (legs, tracks) and the shadow; any but the body may be empty.
-    Ref<GameObject> spriteObject, spriteObjectLeft, spriteObjectRight, spriteShadowObject;
-    // The animated part (tracks, rotors, walking frames), when the template has one.
-    Ref<GameObject> spriteAnimateObject;
-    // Sprite names shown by the body, shadow, legs and animated part (empty: not shown).
-    std::string sprite, spriteShadow, spriteLeg1, spriteLeg2, spriteAnimate;
-    // The body's colour as drawn: white, or tinted while frozen.
-    Color spriteColor = Color::White();
+    // ---- display, as each frame reads it ----
     // Drawing order among the enemies of its layer, handed out at the first frame.
     int sortingOrder = 0;
-    std::vector<std::string> AnimationFrame;
+    // The body's colour as drawn: white, or tinted while frozen.
+    Color spriteColor = Color::White();
     float AnimationTime = 0;
     int AnimationFrameCount = 0;
     int AnimationFrameIndex = 0;
@@ -90,14 +68,46 @@ public:
     // The body's own motion (legs, bobbing): runs while enabled.
     bool hasAnimatorUnit = false;
     bool AnimatorUnitEnabled = false;
+    bool isFadeFrozenColor = false;
+    // ---- presence cache ----
+    bool is_particleFlame = false, is_particleSmokeBlack = false, is_spriteShadowObject = false, is_sprite = false,
+         is_AudioSourceFX = false, is_AudioSourceFXClip = false;
+    bool AudioSourceFXPlaying = false;
     UnitEffect particleFlame, particleSmokeBlack;
-    std::vector<UnitEffect> particleEffectList;
-    ProgressBarHealth* progressBarHealth = nullptr;
     float offsetShadowPos = 0.1f;
     Vec2 shadowVector{};
+    float DisableDelayTimeLeft = 0;
+    // The body, the two side parts (legs, tracks) and the shadow; any but the body may be empty.
+    Ref<GameObject> spriteObject, spriteShadowObject, spriteObjectLeft, spriteObjectRight;
+    // Sprite names shown by the body, shadow, animated part and legs (empty: not shown).
+    std::string sprite, spriteShadow, spriteAnimate, spriteLeg1, spriteLeg2;
+    std::vector<UnitEffect> particleEffectList;
+
+    // ---- identity ----
+    std::string UnitName;
+    std::string _UniqueName;
+    bool isBoss = false;
+    int createSoldierCount = 3;
+    int Seed = 0;
+
+    // ---- road ----
+    std::string PathLevelName;
+    float MaxRandomRadiusPosition = 1;
+    Transform* UnitEnemyTransform = nullptr;
+
+    // ---- health ----
+    float theoreticalDamage = 0;
+    float PlayerDamage = 1;
+    float PlayerScore = 1;
+    float PlayerMoney = 1;
+    Ref<Tower> TowerLastDamage;
+
+    // ---- display ----
+    // The animated part (tracks, rotors, walking frames), when the template has one.
+    Ref<GameObject> spriteAnimateObject;
+    std::vector<std::string> AnimationFrame;
     Color ColorSave = Color::White();
     Color FrozenSetColor{0.25f, 0.5f, 1, 1};
-    bool isFadeFrozenColor = false;
     Vec2 PhysicsOffset{};
     Vec2 PhysicsSize{};
     std::optional<std::vector<Vec2>> ExplosionPosition;
@@ -106,22 +116,16 @@ public:
     // The source of the wreck sound (optional), and whether the template has a running body sound.
     Ref<AudioSource> AudioSourceExplode;
     bool hasAudioSourceFX = false;
-    bool AudioSourceFXPlaying = false;
     // The wreck clip playing now, if any.
     std::shared_ptr<AudioClip> AudioSourceExplodeClip;
     bool isPlaySoundExplosion = false;
 
     // ---- death ----
-    float DisableDelayTimeLeft = 0;
     // This unit's recent-explosion record: x, y and the game time it went off.
     Vec2 ExplosionDataPosition{};
     float ExplosionDataTime = 0;
     bool hasExplosionData = false;
     std::string StrikeBonusName;
-
-    // ---- presence cache ----
-    bool is_particleFlame = false, is_particleSmokeBlack = false, is_spriteShadowObject = false, is_sprite = false,
-         is_AudioSourceFX = false, is_AudioSourceFXClip = false;
     EngineLevel* engineLevel = nullptr;
 
     // ---- IUnitBase ----
