@@ -70,8 +70,8 @@ private:
     PATH_TYPE handedKind_ = PATH_TYPE::GROUND;
     int handedOrder_ = 0;
     Color handedTint_;
-    // The names of the body, shadow, animated part and legs, in that order.
-    std::string handedNames_[5];
     Emitting flameState_, smokeState_;
     std::vector<Emitting> trailStates_;
+    // The names of the body, shadow, animated part and legs, in that order.
+    std::string handedNames_[5];
 };
