@@ -21,19 +21,10 @@ public:
     enum class RenderMode { Billboard, Stretched };
 
     struct MainModule {
+        // The settings every step reads come first, the start values of new particles after.
         // Seconds of one emission cycle.
         float duration = 5;
         bool loop = true;
-        MinMaxCurve startDelay{0};
-        // Seconds a particle lives.
-        MinMaxCurve startLifetime{5};
-        // World units per second along the shape's direction.
-        MinMaxCurve startSpeed{5};
-        // World units across.
-        MinMaxCurve startSize{1};
-        // Degrees counter-clockwise.
-        MinMaxCurve startRotation{0};
-        MinMaxGradient startColor;
         // Times 9.81 world units per second squared, downward.
         float gravityModifier = 0;
         // Loss of speed: the fraction of the velocity kept after one second is e^-drag.
@@ -45,6 +36,16 @@ public:
         float simulationSpeed = 1;
         // Steps by real time instead of scaled time.
         bool useUnscaledTime = false;
+        MinMaxCurve startDelay{0};
+        // Seconds a particle lives.
+        MinMaxCurve startLifetime{5};
+        // World units per second along the shape's direction.
+        MinMaxCurve startSpeed{5};
+        // World units across.
+        MinMaxCurve startSize{1};
+        // Degrees counter-clockwise.
+        MinMaxCurve startRotation{0};
+        MinMaxGradient startColor;
     };
     // A number of particles at once, at `time` seconds into the cycle, repeated `cycleCount`
     // times (0: in every interval of the cycle) every `repeatInterval` seconds.
