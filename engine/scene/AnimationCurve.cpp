@@ -9,15 +9,17 @@ AnimationCurve::AnimationCurve(std::initializer_list<Key> keys) {
 
 void AnimationCurve::AddKey(float time, float value) {
     if (!std::isfinite(time) || !std::isfinite(value)) return;
-    auto at = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
-    keys_.insert(at, {time, value});
+    std::vector<Key>& keys = keys_.edit();
+    auto at = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    keys.insert(at, {time, value});
 }
 
 float AnimationCurve::Evaluate(float time) const {
-    if (keys_.empty()) return 0;
-    if (!(time > keys_.front().time)) return keys_.front().value;
-    if (time >= keys_.back().time) return keys_.back().value;
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
+    const std::vector<Key>& keys = keys_.get();
+    if (keys.empty()) return 0;
+    if (!(time > keys.front().time)) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     const Key& b = *next;
     const Key& a = *(next - 1);
     float span = b.time - a.time;

@@ -2,6 +2,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/scene/KeyList.h"
+
 // A value that changes over a span (usually 0..1 of a particle's life): keys of (time, value),
 // straight lines between them, the first and last values held beyond the ends.
 class AnimationCurve {
@@ -20,10 +22,10 @@ public:
     }
 
     void AddKey(float time, float value);
-    const std::vector<Key>& keys() const { return keys_; }
+    const std::vector<Key>& keys() const { return keys_.get(); }
     // 0 for a curve without keys.
     float Evaluate(float time) const;
 
 private:
-    std::vector<Key> keys_;
+    KeyList<Key> keys_;
 };

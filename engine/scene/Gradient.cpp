@@ -9,15 +9,17 @@ Gradient::Gradient(std::initializer_list<Key> keys) {
 
 void Gradient::AddKey(float time, Color color) {
     if (!std::isfinite(time)) return;
-    auto at = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
-    keys_.insert(at, {time, color});
+    std::vector<Key>& keys = keys_.edit();
+    auto at = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    keys.insert(at, {time, color});
 }
 
 Color Gradient::Evaluate(float time) const {
-    if (keys_.empty()) return Color::White();
-    if (!(time > keys_.front().time)) return keys_.front().color;
-    if (time >= keys_.back().time) return keys_.back().color;
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
+    const std::vector<Key>& keys = keys_.get();
+    if (keys.empty()) return Color::White();
+    if (!(time > keys.front().time)) return keys.front().color;
+    if (time >= keys.back().time) return keys.back().color;
+    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     const Key& b = *next;
     const Key& a = *(next - 1);
     float span = b.time - a.time;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/scene/KeyList.h"
 
 // A colour that changes over a span (usually 0..1 of a particle's life): keys of (time, colour
 // with alpha), blended in straight lines, the end colours held beyond the ends.
@@ -20,10 +21,10 @@ public:
     static Gradient Of(Color start, Color end) { return Gradient({{0, start}, {1, end}}); }
 
     void AddKey(float time, Color color);
-    const std::vector<Key>& keys() const { return keys_; }
+    const std::vector<Key>& keys() const { return keys_.get(); }
     // White for a gradient without keys.
     Color Evaluate(float time) const;
 
 private:
-    std::vector<Key> keys_;
+    KeyList<Key> keys_;
 };
