@@ -169,3 +169,42 @@ TEST_F(EnemyDrawingTest, BurningAndDeathEmitParticles) {
         }
     }
 }
+
+// The drawing hands its parts only what changed; after many quiet frames a new look, a new
+// drawing order or a fire that starts again still reaches every part.
+TEST_F(EnemyDrawingTest, PartsFollowTheUnitAfterQuietFrames) {
+    AddRow(Tank());
+    UnitEnemy* unit = Spawn(Tank());
+    ASSERT_NE(unit, nullptr);
+    Steps(40);
+    auto* drawing = unit->GetComponent<UnitEnemyDrawing>();
+    ASSERT_TRUE(drawing && drawing->body && drawing->shadow && drawing->flame && drawing->smoke);
+
+    unit->sortingOrder += 3;
+    unit->sprite = "enemy_tank_2";
+    unit->spriteShadow = "enemy_tank_2";
+    Steps(1);
+    EXPECT_EQ(drawing->body->spriteName(), "enemy_tank_2");
+    EXPECT_EQ(drawing->shadow->spriteName(), "enemy_tank_2");
+    EXPECT_EQ(drawing->body->sortingOrder, unit->sortingOrder * 8 + 4);
+    EXPECT_TRUE(SortingLayers::DrawsBefore(drawing->shadow->sortingLayerID(), drawing->shadow->sortingOrder,
+                                           drawing->body->sortingLayerID(), drawing->body->sortingOrder));
+    EXPECT_EQ(drawing->flame->sortingOrder, unit->sortingOrder * 8 + 7) << "idle emitters are sorted too";
+
+    // Burning, put out until the last particle is gone, then burning again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        unit->BurningLifeTime = 1;
+        unit->BurningPower = 0.001f;
+        Steps(20);
+        EXPECT_TRUE(drawing->flame->isActiveAndEnabled());
+        EXPECT_GT(drawing->flame->particleCount(), 0);
+        Steps(150);
+        EXPECT_EQ(drawing->flame->particleCount(), 0);
+        EXPECT_FALSE(drawing->flame->isActiveAndEnabled()) << "switched off once its fire is out";
+    }
+    unit->BurningLifeTime = 1;
+    Steps(20);
+    EXPECT_TRUE(drawing->flame->isActiveAndEnabled()) << "and on again with the next fire";
+    EXPECT_GT(drawing->flame->particleCount(), 0);
+}
