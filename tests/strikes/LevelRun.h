@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -42,4 +43,18 @@ inline void EditWaveSave(const std::filesystem::path& profile, const std::string
     store.SetString(key, text);
     store.SetString(key + ".hmeta", DataManager::GenerateHashString(text));
     ASSERT_TRUE(store.Save());
+}
+
+// Gives each named strike kind of a profile's wave save one owned strike (its level and charge
+// time left); every kind named must be among the save's records.
+inline void GiveOwnedStrikes(const std::filesystem::path& profile, const std::string& key,
+                             std::map<std::string, StrikeSaveRecord::Item> give) {
+    EditWaveSave(profile, key, [&give](LevelSaveDocument& save) {
+        for (StrikeSaveRecord& r : save.strikes)
+            if (auto it = give.find(r.name); it != give.end()) {
+                r.items = {it->second};
+                give.erase(it);
+            }
+        EXPECT_TRUE(give.empty()) << "the save carries every kind given";
+    });
 }

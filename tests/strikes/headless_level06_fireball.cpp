@@ -13,10 +13,7 @@
 #include <map>
 #include <string>
 
-#include "core/DataManager.h"
-#include "engine/Paths.h"
-#include "engine/SettingsStore.h"
-#include "level/LevelSaveDocument.h"
+#include "LevelRun.h"
 #include "support/GameProcess.h"
 #include "support/PlayerProfile.h"
 #include "support/TempDir.h"
@@ -60,16 +57,7 @@ bool Registered(const FireBallState& s, const std::string& name) {
 
 std::pair<GameRun, nlohmann::json> Play(const std::string& script, long frames, const std::filesystem::path& profile,
                                         const std::filesystem::path& dump, const std::string& more = {}) {
-    GameRun run = RunGame("--headless --scene \"Level 06\" --seed " + std::to_string(kSeed) + " --input \"" + script +
-                          "\" --frames " + std::to_string(frames) + " --dump \"" + dump.string() + "\" --profile \"" +
-                          profile.string() + "\" " + more);
-    return {run, ReadJsonFile(dump)};
-}
-
-std::filesystem::path Screenshots() {
-    std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
+    return PlayLevel("Level 06", kSeed, script, frames, profile, dump, more);
 }
 
 float Distance(const nlohmann::json& a, const nlohmann::json& b) {
@@ -146,24 +134,7 @@ TEST(Level06FireBall, AWaveSaveHoldingAFireballStrikeGivesItBackWithItsLevelAndC
     const std::string key = "Save Game Level 06 medium Wave 009.xml";
     auto [run, dump] = Play(kScript, 6300, dir / "p", dir / "played.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    {
-        SettingsStore store(dir / "p" / "settings.db");
-        LevelSaveDocument save;
-        std::string error;
-        ASSERT_EQ(LevelSaveDocument::Read(store.GetString(key), save, error), LevelSaveDocument::ReadResult::Read)
-            << error << "\n" << run.output;
-        bool found = false;
-        for (StrikeSaveRecord& r : save.strikes)
-            if (r.name == "STRIKE_LIGHTNING_FIREBALL") {
-                found = true;
-                r.items = {{1, 20}};
-            }
-        ASSERT_TRUE(found) << "the save carries the kind";
-        const std::string text = save.Write();
-        store.SetString(key, text);
-        store.SetString(key + ".hmeta", DataManager::GenerateHashString(text));
-        ASSERT_TRUE(store.Save());
-    }
+    GiveOwnedStrikes(dir / "p", key, {{"STRIKE_LIGHTNING_FIREBALL", {1, 20}}});
     auto [continued, restored] = Play(kScript, 40, dir / "p", dir / "continued.json", "--continue-wave 9");
     ASSERT_EQ(continued.exitCode, 0) << continued.output;
     const FireBallState s = Read(restored);

@@ -82,16 +82,8 @@ void Prepare(const std::filesystem::path& dir, bool gameLog) {
     });
     auto [run, dump] = Play(kTowers, 2700, dir / "p", dir / "played.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EditWaveSave(dir / "p", kSaveKey, [](LevelSaveDocument& save) {
-        std::map<std::string, StrikeSaveRecord::Item> give = {
-            {"STRIKE_BLACKHOLE", {0, 50}}, {"STRIKE_TOWER_UPGRADE", {1, 20}}, {"STRIKE_TOWER_HELLFIRE", {0, 30}}};
-        for (StrikeSaveRecord& r : save.strikes)
-            if (auto it = give.find(r.name); it != give.end()) {
-                r.items = {it->second};
-                give.erase(it);
-            }
-        EXPECT_TRUE(give.empty()) << "the save carries every kind of the panel";
-    });
+    GiveOwnedStrikes(dir / "p", kSaveKey,
+                     {{"STRIKE_BLACKHOLE", {0, 50}}, {"STRIKE_TOWER_UPGRADE", {1, 20}}, {"STRIKE_TOWER_HELLFIRE", {0, 30}}});
 }
 
 // Runs the continued play to each frame from its own copy of the prepared profile, all at once.

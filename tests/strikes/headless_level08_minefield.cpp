@@ -105,15 +105,7 @@ TEST(Level08Minefield, AWaveSaveHoldingAMinefieldGivesItBackWithItsLevelAndCharg
     TempDir dir;
     auto [run, dump] = Play(kScript, 3900, dir / "p", dir / "played.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EditWaveSave(dir / "p", kSaveKey, [](LevelSaveDocument& save) {
-        bool found = false;
-        for (StrikeSaveRecord& r : save.strikes)
-            if (r.name == "STRIKE_MINEFIELD") {
-                found = true;
-                r.items = {{2, 12}};
-            }
-        EXPECT_TRUE(found) << "the save carries the kind";
-    });
+    GiveOwnedStrikes(dir / "p", kSaveKey, {{"STRIKE_MINEFIELD", {2, 12}}});
     auto [continued, restored] = Play(kScript, 40, dir / "p", dir / "continued.json", "--continue-wave 3");
     ASSERT_EQ(continued.exitCode, 0) << continued.output;
     const FieldState s = Read(restored);

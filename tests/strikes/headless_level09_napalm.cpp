@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DataManager.h"
-#include "engine/Paths.h"
+#include "LevelRun.h"
 #include "engine/SettingsStore.h"
-#include "level/LevelSaveDocument.h"
 #include "support/GameProcess.h"
 #include "support/PlayerProfile.h"
 #include "support/TempDir.h"
@@ -61,10 +59,7 @@ NapalmState Read(const nlohmann::json& dump) {
 
 std::pair<GameRun, nlohmann::json> Play(const std::string& script, long frames, const std::filesystem::path& profile,
                                         const std::filesystem::path& dump, const std::string& more = {}) {
-    GameRun run = RunGame("--headless --scene \"Level 09\" --seed " + std::to_string(kSeed) + " --input \"" + script +
-                          "\" --frames " + std::to_string(frames) + " --dump \"" + dump.string() + "\" --profile \"" +
-                          profile.string() + "\" " + more);
-    return {run, ReadJsonFile(dump)};
+    return PlayLevel("Level 09", kSeed, script, frames, profile, dump, more);
 }
 
 std::string Press(long frame, int x, int y) {
@@ -86,12 +81,6 @@ std::filesystem::path ScriptWith(const std::filesystem::path& out, const std::ve
     std::ofstream file(out);
     for (const auto& [frame, line] : lines) file << line << '\n';
     return out;
-}
-
-std::filesystem::path Screenshots() {
-    std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 }  // namespace
@@ -171,24 +160,7 @@ TEST(Level09Napalm, AWaveSaveHoldingARunGivesItBackAndTheRestoredRunLaunchesAtIt
     const std::string key = "Save Game Level 09 medium Wave 007.xml";
     auto [run, dump] = Play(kScript, 4500, dir / "p", dir / "played.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    {
-        SettingsStore store(dir / "p" / "settings.db");
-        LevelSaveDocument save;
-        std::string error;
-        ASSERT_EQ(LevelSaveDocument::Read(store.GetString(key), save, error), LevelSaveDocument::ReadResult::Read)
-            << error << "\n" << run.output;
-        bool found = false;
-        for (StrikeSaveRecord& r : save.strikes)
-            if (r.name == "STRIKE_NAPALM") {
-                found = true;
-                r.items = {{2, 12}};
-            }
-        ASSERT_TRUE(found) << "the save carries the kind";
-        const std::string text = save.Write();
-        store.SetString(key, text);
-        store.SetString(key + ".hmeta", DataManager::GenerateHashString(text));
-        ASSERT_TRUE(store.Save());
-    }
+    GiveOwnedStrikes(dir / "p", key, {{"STRIKE_NAPALM", {2, 12}}});
     std::filesystem::copy(dir / "p", dir / "p2", std::filesystem::copy_options::recursive);
     auto [continued, restored] = Play(kScript, 40, dir / "p", dir / "continued.json", "--continue-wave 7");
     ASSERT_EQ(continued.exitCode, 0) << continued.output;
