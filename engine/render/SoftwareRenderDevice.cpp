@@ -27,13 +27,21 @@ struct SoftwareRenderDevice::Batch {
 struct SoftwareRenderDevice::Triangle {
     int batch = -1;  // -1: nothing to draw
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    // A triangle, or the two triangles of a parallelogram (a drawn quad) as one.
-    int edgeCount = 3;
-    // Edge functions w = a x + b y + c, positive inside.
-    float a[4], b[4], c[4];
-    bool inclusive[4];
-    // Where each edge crosses the row at y, as the pixel index k y + m (edges with a = 0 excepted).
-    float k[4], m[4];
+    // Four lines that bound a row: pixels x >= the first past lines 0 and 1 (left) and
+    // x < the first past lines 2 and 3 (right). Line i crosses the row at c = k[i] t + m[i]
+    // (t a number of the row), and the first pixel past it is floor(c) + 1, less 1 where
+    // `onLine` (-1) and c falls exactly on a pixel. Unused lines lie far outside.
+    struct Lines {
+        float k[4], m[4];
+        int32_t onLine[4];
+    };
+    // A triangle, or the two triangles of a parallelogram (a drawn quad) as one: its sloped
+    // edges as lines crossing the row at y + 0.5, and its level edges (at most two) as
+    // functions b y + c that must be positive (or 0 where `flatInclusive`) for a row to draw.
+    Lines edges;
+    int flatCount = 0;
+    float flatB[2], flatC[2];
+    bool flatInclusive[2];
     // Interpolated values (u, v in texels; r, g, b, a in 0..255) as base + dx x + dy y.
     float base[6], dx[6], dy[6];
     bool uniformColor = false;
@@ -46,11 +54,10 @@ struct SoftwareRenderDevice::Triangle {
     // narrowed the same) replace what lies beneath.
     bool trimmed = false;
     enum class Hides : uint8_t { Nothing, OpaqueTexels, WholeRows } hides = Hides::Nothing;
+    // Rows [y0, y1), and on each the pixels between `lines` crossing at t = y - minY.
     struct Region {
-        // Rows [y0, y1); on row y, pixels x with x >= k[i] r + m[i] for the first two and
-        // x <= k[i] r + m[i] for the last two, r = y - minY.
         int y0 = 0, y1 = 0;
-        float k[4], m[4];
+        Lines lines;
     };
     Region seen, solid;
 };
@@ -365,18 +372,40 @@ inline int LastClearBit(const uint64_t* bits, int begin, int end) {
     return begin - 1;
 }
 
+// The first pixel past the left lines and the first past the right ones, at row number t.
+inline void Limits(const SoftwareRenderDevice::Triangle::Lines& lines, float t, int& left, int& right) {
+#ifdef __SSE2__
+    // The same operations as one lane at a time, four at once.
+    __m128 c = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(lines.k), _mm_set1_ps(t)), _mm_loadu_ps(lines.m));
+    c = _mm_min_ps(_mm_set1_ps(1e6f), _mm_max_ps(_mm_set1_ps(-1e6f), c));
+    __m128i floor = _mm_cvttps_epi32(c);
+    floor = _mm_add_epi32(floor, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(floor))));
+    __m128i on = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lines.onLine)),
+                               _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(floor), c)));
+    __m128 past = _mm_cvtepi32_ps(_mm_add_epi32(_mm_add_epi32(floor, _mm_set1_epi32(1)), on));
+    __m128 swapped = _mm_shuffle_ps(past, past, _MM_SHUFFLE(2, 3, 0, 1));
+    __m128 least = _mm_min_ps(past, swapped);
+    left = static_cast<int>(_mm_cvtss_f32(_mm_max_ps(past, swapped)));
+    right = static_cast<int>(_mm_cvtss_f32(_mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 2, 2, 2))));
+#else
+    int past[4];
+    for (int i = 0; i < 4; ++i) {
+        float c = std::min(1e6f, std::max(-1e6f, lines.k[i] * t + lines.m[i]));
+        int floor = Floor(c);
+        past[i] = floor + 1 + (lines.onLine[i] & -(static_cast<float>(floor) == c));
+    }
+    left = std::max(past[0], past[1]);
+    right = std::min(past[2], past[3]);
+#endif
+}
+
 // A region's pixels [x0, x1) of row y, within [xl, xr).
 inline void RegionRow(const SoftwareRenderDevice::Triangle::Region& region, int y, int minY, int xl, int xr, int& x0,
                       int& x1) {
-    const float* k = region.k;
-    const float* m = region.m;
-    float r = static_cast<float>(y - minY);
-    float left = std::max(k[0] * r + m[0], k[1] * r + m[1]);
-    float right = std::min(k[2] * r + m[2], k[3] * r + m[3]);
-    left = std::min(std::max(left, -1e6f), 1e6f);
-    right = std::min(std::max(right, -1e6f), 1e6f);
-    x0 = std::max(xl, Ceil(left));
-    x1 = std::min(xr, Floor(right) + 1);
+    int left, right;
+    Limits(region.lines, static_cast<float>(y - minY), left, right);
+    x0 = std::max(xl, left);
+    x1 = std::min(xr, right);
     if (y < region.y0 || y >= region.y1) x1 = x0;
 }
 
@@ -402,37 +431,16 @@ void CollectRuns(const SoftwareRenderDevice::Triangle& t, int shape, int y0, int
                  std::vector<SoftwareRenderDevice::Run>& runs) {
     using Triangle = SoftwareRenderDevice::Triangle;
     int ya = std::max(t.minY, y0), yb = std::min(t.maxY, y1);
-    // The edges sorted once by the side they bound, so that each row only evaluates them.
-    // Each gives the first pixel past its crossing c as floor(c) + 1, less `onLine` where c
-    // falls exactly on a pixel: a left edge takes that pixel when it includes its line, a
-    // right edge when it does not.
-    struct Crossing {
-        float k, m;
-        int onLine;
-    };
-    Crossing left[4], right[4];
-    int lefts = 0, rights = 0, flats[4], flatCount = 0;
-    for (int e = 0; e < t.edgeCount; ++e) {
-        if (t.a[e] == 0) flats[flatCount++] = e;
-        else if (t.a[e] > 0) left[lefts++] = {t.k[e], t.m[e], t.inclusive[e] ? 1 : 0};
-        else right[rights++] = {t.k[e], t.m[e], t.inclusive[e] ? 0 : 1};
-    }
-    auto past = [](const Crossing& edge, float py) {
-        float cross = std::min(std::max(edge.k * py + edge.m, -1e6f), 1e6f);
-        int floor = Floor(cross);
-        return floor + 1 - (edge.onLine & (static_cast<float>(floor) == cross));
-    };
     for (int y = ya; y < yb; ++y) {
         float py = y + 0.5f;
-        int xl = t.minX, xr = t.maxX;
         bool empty = false;
-        for (int f = 0; f < flatCount; ++f) {
-            int e = flats[f];
-            float s = t.b[e] * py + t.c[e];
-            if (!(s > 0 || (s == 0 && t.inclusive[e]))) empty = true;
+        for (int f = 0; f < t.flatCount; ++f) {
+            float s = t.flatB[f] * py + t.flatC[f];
+            if (!(s > 0 || (s == 0 && t.flatInclusive[f]))) empty = true;
         }
-        for (int e = 0; e < lefts; ++e) xl = std::max(xl, past(left[e], py));
-        for (int e = 0; e < rights; ++e) xr = std::min(xr, past(right[e], py));
+        int xl, xr;
+        Limits(t.edges, py, xl, xr);
+        xl = std::max(xl, t.minX), xr = std::min(xr, t.maxX);
         if (empty || xl >= xr) continue;
         uint64_t* rowHidden = hidden + static_cast<size_t>(y - y0) * words;
         int s0 = xl, s1 = xr;
@@ -634,16 +642,19 @@ void SetUpCoverage(SoftwareRenderDevice::Triangle& t, const SoftwareRenderDevice
         const bool ascending = t.dx[c] > 0;
         if (lo > -1e29f) {
             float m = float(t.minX) + (lo - start) * inverse + (ascending ? -slack : slack);
-            region.k[ascending ? c : 2 + c] = k, region.m[ascending ? c : 2 + c] = m;
+            region.lines.k[ascending ? c : 2 + c] = k, region.lines.m[ascending ? c : 2 + c] = m;
         }
         if (hi < 1e29f) {
             float m = float(t.minX) + (hi - start) * inverse + (ascending ? slack : -slack);
-            region.k[ascending ? 2 + c : c] = k, region.m[ascending ? 2 + c : c] = m;
+            region.lines.k[ascending ? 2 + c : c] = k, region.lines.m[ascending ? 2 + c : c] = m;
         }
     };
     auto open = [&](Triangle::Region& region) {
         region.y0 = t.minY, region.y1 = t.maxY;
-        for (int i = 0; i < 4; ++i) region.k[i] = 0, region.m[i] = i < 2 ? -1e6f : 1e6f;
+        for (int i = 0; i < 4; ++i) {
+            // x >= ceil(c) on the left, x <= floor(c) on the right.
+            region.lines.k[i] = 0, region.lines.m[i] = i < 2 ? -1e6f : 1e6f, region.lines.onLine[i] = i < 2 ? -1 : 0;
+        }
     };
     open(t.seen);
     open(t.solid);
@@ -686,23 +697,32 @@ void SetUp(SoftwareRenderDevice::Triangle& t, const Vertex* v[4], int corners, c
     t.minY = std::max(batch.clipY0, static_cast<int>(std::floor(Mathf::Clamp(minY, -1e6f, 1e6f))));
     t.maxY = std::min(batch.clipY1, static_cast<int>(std::ceil(Mathf::Clamp(maxY, -1e6f, 1e6f))) + 1);
     if (t.minX >= t.maxX || t.minY >= t.maxY) return;
-    t.edgeCount = corners;
+    int lefts = 0, rights = 2;
+    t.flatCount = 0;
     for (int e = 0; e < corners; ++e) {
         Vec2 from = v[e]->position, to = v[(e + 1) % corners]->position;
-        t.a[e] = -(to.y - from.y);
-        t.b[e] = to.x - from.x;
+        // The edge function w = a x + b y + c, positive inside.
+        float a = -(to.y - from.y), b = to.x - from.x;
         // Taken from the same end whichever way the edge runs, so that the two shapes on
         // either side of a shared edge get exactly opposite functions.
         Vec2 q = (from.x < to.x || (from.x == to.x && from.y < to.y)) ? from : to;
-        t.c[e] = -t.a[e] * q.x - t.b[e] * q.y;
+        float c = -a * q.x - b * q.y;
         // Shared edges go to exactly one of their two sides.
-        t.inclusive[e] = t.a[e] > 0 || (t.a[e] == 0 && t.b[e] > 0);
-        // w = 0 at x = -(b y + c) / a; the pixel whose centre is there has index x - 0.5.
-        if (t.a[e] != 0) {
-            t.k[e] = -t.b[e] / t.a[e];
-            t.m[e] = -t.c[e] / t.a[e] - 0.5f;
+        bool inclusive = a > 0 || (a == 0 && b > 0);
+        if (a == 0) {
+            t.flatB[t.flatCount] = b, t.flatC[t.flatCount] = c, t.flatInclusive[t.flatCount] = inclusive;
+            ++t.flatCount;
+            continue;
         }
+        // w = 0 at x = -(b y + c) / a; the pixel whose centre is there has index x - 0.5. A
+        // left edge (a > 0) takes a pixel on its line when it includes it, a right one when not.
+        int lane = a > 0 ? lefts++ : rights++;
+        t.edges.k[lane] = -b / a;
+        t.edges.m[lane] = -c / a - 0.5f;
+        t.edges.onLine[lane] = (a > 0) == inclusive ? -1 : 0;
     }
+    for (; lefts < 2; ++lefts) t.edges.k[lefts] = 0, t.edges.m[lefts] = -1e6f, t.edges.onLine[lefts] = 0;
+    for (; rights < 4; ++rights) t.edges.k[rights] = 0, t.edges.m[rights] = 1e6f, t.edges.onLine[rights] = 0;
     float tw = texture ? float(texture->Width()) : 0.f, th = texture ? float(texture->Height()) : 0.f;
     // Broken numbers (NaN) in a vertex read as 0 rather than reaching the pixel loops.
     auto sane = [](float x, float lo, float hi) { return x >= lo ? (x <= hi ? x : hi) : lo; };
