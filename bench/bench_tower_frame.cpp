@@ -148,7 +148,8 @@ void BM_TowerFieldStepOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_TowerFieldStepOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Argument: the rasteriser's threads (1, or 0 for one a core).
+// Argument: the rasteriser's threads (1, or 0 for one a core), or -1 for the walk of the scene
+// and the submission of its triangles alone.
 void BM_TowerFieldDrawOnly(benchmark::State& state) {
     FrameField field(200, 2000, static_cast<int>(state.range(0)));
     if (!field.system) {
@@ -160,6 +161,6 @@ void BM_TowerFieldDrawOnly(benchmark::State& state) {
     if (const char* path = std::getenv("TD_BENCH_FRAME_PNG")) field.device->SaveLastFramePng(path);
     for (auto _ : state) field.system->DrawFrame();
 }
-BENCHMARK(BM_TowerFieldDrawOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TowerFieldDrawOnly)->Arg(1)->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

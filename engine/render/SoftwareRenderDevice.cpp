@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/Log.h"
+#include "engine/render/TextureCoverage.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,6 +17,7 @@
 
 struct SoftwareRenderDevice::Batch {
     std::shared_ptr<const Texture> texture;
+    TextureCoverage coverage;
     BlendMode blend = BlendMode::Alpha;
     int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
     int firstIndex = 0;
@@ -25,17 +27,51 @@ struct SoftwareRenderDevice::Batch {
 struct SoftwareRenderDevice::Triangle {
     int batch = -1;  // -1: nothing to draw
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    // A triangle, or the two triangles of a parallelogram (a drawn quad) as one.
-    int edgeCount = 3;
-    // Edge functions w = a x + b y + c, positive inside.
-    float a[4], b[4], c[4];
-    bool inclusive[4];
-    // Where each edge crosses the row at y, as the pixel index k y + m (edges with a = 0 excepted).
-    float k[4], m[4];
+    // Four lines that bound a row: pixels x >= the first past lines 0 and 1 (left) and
+    // x < the first past lines 2 and 3 (right). Line i crosses the row at c = k[i] t + m[i]
+    // (t a number of the row), and the first pixel past it is floor(c) + 1, less 1 where
+    // `onLine` (-1) and c falls exactly on a pixel. Unused lines lie far outside.
+    struct Lines {
+        float k[4], m[4];
+        int32_t onLine[4];
+    };
+    // A triangle, or the two triangles of a parallelogram (a drawn quad) as one: its sloped
+    // edges as lines crossing the row at y + 0.5, and its level edges (at most two) as
+    // functions b y + c that must be positive (or 0 where `flatInclusive`) for a row to draw.
+    Lines edges;
+    int flatCount = 0;
+    float flatB[2], flatC[2];
+    bool flatInclusive[2];
     // Interpolated values (u, v in texels; r, g, b, a in 0..255) as base + dx x + dy y.
     float base[6], dx[6], dy[6];
     bool uniformColor = false;
     bool white = false;
+    // How its rows are drawn: pixels [x0, x1) of a row whose values start at pixel `from`.
+    void (*draw)(const Triangle&, const Image*, Pixel*, int from, int x0, int x1, float py) = nullptr;
+    const Image* texture = nullptr;
+    // A sprite whose rows are cut to the pixels where texels show (`seen`, widened by what
+    // the sampling can drift); where `hides`, its pixels over opaque texels (`solid`,
+    // narrowed the same) replace what lies beneath.
+    bool trimmed = false;
+    enum class Hides : uint8_t { Nothing, OpaqueTexels, WholeRows } hides = Hides::Nothing;
+    // Rows [y0, y1), and on each the pixels between `lines` crossing at t = y - minY.
+    struct Region {
+        int y0 = 0, y1 = 0;
+        Lines lines;
+    };
+    Region seen, solid;
+};
+
+// A row of one shape to draw, as the band's occlusion pass leaves it.
+struct SoftwareRenderDevice::Run {
+    int shape, y, from, x0, x1;
+};
+
+// What one band's job keeps between frames: which of its pixels later shapes replace, and
+// its runs to draw.
+struct SoftwareRenderDevice::BandWork {
+    std::vector<uint64_t> hidden;
+    std::vector<Run> runs;
 };
 
 // Threads that take numbered jobs until none is left; the calling thread works too.
@@ -108,6 +144,8 @@ namespace {
 
 // Rows a job of the threads draws: a band of the frame stays in the cache while its shapes draw.
 constexpr int BandHeight = 16;
+// Shapes a job of the threads sets up.
+constexpr int ShapesPerJob = 1024;
 
 // v / 255 rounded, for v in 0..255*255, without a division.
 inline uint8_t Div255(int v) {
@@ -148,10 +186,10 @@ inline void Put(Pixel& dst, int r, int g, int b, int a) {
     }
 }
 
-// One row of a triangle, pixels [x0, x1) at row y.
+// One row of a triangle, pixels [x0, x1) at row y, its values stepped from pixel `from`.
 template <BlendMode blend, bool textured, bool uniform, bool white>
-void Span(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* row, int x0, int x1, float py) {
-    float px = x0 + 0.5f;
+void Span(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* row, int from, int x0, int x1, float py) {
+    float px = from + 0.5f;
     float u = t.base[0] + t.dx[0] * px + t.dy[0] * py, v = t.base[1] + t.dx[1] * px + t.dy[1] * py;
     float cr = t.base[2] + t.dx[2] * px + t.dy[2] * py, cg = t.base[3] + t.dx[3] * px + t.dy[3] * py;
     float cb = t.base[4] + t.dx[4] * px + t.dy[4] * py, ca = t.base[5] + t.dx[5] * px + t.dy[5] * py;
@@ -164,6 +202,11 @@ void Span(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* 
     }
     const int tw = textured ? texture->Width() : 0, th = textured ? texture->Height() : 0;
     const Pixel* texels = textured ? texture->Data() : nullptr;
+    // The same sums as from the row's start, so that each pixel gets the same values.
+    for (int x = from; x < x0; ++x) {
+        u += du, v += dv;
+        if constexpr (!uniform) cr += dr, cg += dg, cb += db, ca += da;
+    }
     for (int x = x0; x < x1; ++x) {
         int r, g, b, a;
         int mr, mg, mb, ma;
@@ -269,70 +312,163 @@ void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count
 }
 
 template <bool white>
-void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* row, int x0, int x1, float py) {
-    float px = x0 + 0.5f;
+void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* row, int from, int x0, int x1,
+                float py) {
+    float px = from + 0.5f;
     float u = t.base[0] + t.dx[0] * px + t.dy[0] * py, v = t.base[1] + t.dx[1] * px + t.dy[1] * py;
     const int tw = texture->Width(), th = texture->Height();
-    int count = x1 - x0;
-    // Clamping is needed only when the span's ends reach outside the texture; the margin
-    // covers what the fixed-point steps can drift from the exact values.
-    float uEnd = u + t.dx[0] * (count - 1), vEnd = v + t.dx[1] * (count - 1);
-    float margin = (count + 2) / 65536.f + 1e-3f;
-    bool inside = std::min(u, uEnd) >= margin && std::max(u, uEnd) < tw - margin && std::min(v, vEnd) >= margin &&
-                  std::max(v, vEnd) < th - margin;
     int32_t U = static_cast<int32_t>(Mathf::Clamp(u, -30000.f, 30000.f) * 65536.f);
     int32_t V = static_cast<int32_t>(Mathf::Clamp(v, -30000.f, 30000.f) * 65536.f);
     const int32_t dU = static_cast<int32_t>(Mathf::Clamp(t.dx[0], -30000.f, 30000.f) * 65536.f);
     const int32_t dV = static_cast<int32_t>(Mathf::Clamp(t.dx[1], -30000.f, 30000.f) * 65536.f);
+    // Stepped from the row's start, so that a part of the row samples what the whole would.
+    const uint32_t skip = static_cast<uint32_t>(x0 - from);
+    U = static_cast<int32_t>(static_cast<uint32_t>(U) + skip * static_cast<uint32_t>(dU));
+    V = static_cast<int32_t>(static_cast<uint32_t>(V) + skip * static_cast<uint32_t>(dV));
+    int count = x1 - x0;
+    // Clamping is needed only when the span's ends reach outside the texture; the margin
+    // covers what the fixed-point steps can drift from the exact values.
+    float uStart = u + t.dx[0] * static_cast<float>(x0 - from), vStart = v + t.dx[1] * static_cast<float>(x0 - from);
+    float uEnd = u + t.dx[0] * static_cast<float>(x1 - 1 - from), vEnd = v + t.dx[1] * static_cast<float>(x1 - 1 - from);
+    float margin = (x1 - from + 2) / 65536.f + 1e-3f;
+    bool inside = std::min(uStart, uEnd) >= margin && std::max(uStart, uEnd) < tw - margin &&
+                  std::min(vStart, vEnd) >= margin && std::max(vStart, vEnd) < th - margin;
     const int mr = static_cast<int>(t.base[2]), mg = static_cast<int>(t.base[3]);
     const int mb = static_cast<int>(t.base[4]), ma = static_cast<int>(t.base[5]);
     auto pixels = inside ? SpriteSpanPixels<white, true> : SpriteSpanPixels<white, false>;
     pixels(texture->Data(), tw, th, row + x0, count, U, V, dU, dV, mr, mg, mb, ma);
 }
 
-template <BlendMode blend>
-void RasteriseTriangle(const SoftwareRenderDevice::Triangle& t, const Image* texture, Image& frame, int y0, int y1) {
-    using Fn = void (*)(const SoftwareRenderDevice::Triangle&, const Image*, Pixel*, int, int, float);
-    Fn span;
-    if (texture && blend == BlendMode::Alpha && t.uniformColor) {
-        span = t.white ? SpriteSpan<true> : SpriteSpan<false>;
-    } else if (texture) {
-        span = t.white ? Span<blend, true, true, true> : t.uniformColor ? Span<blend, true, true, false> : Span<blend, true, false, false>;
-    } else {
-        span = t.uniformColor ? Span<blend, false, true, false> : Span<blend, false, false, false>;
+// Pixel rows as bit sets, one bit a pixel.
+inline void SetBits(uint64_t* bits, int x0, int x1) {
+    for (int x = x0; x < x1;) {
+        int word = x >> 6, shift = x & 63, n = std::min(64 - shift, x1 - x);
+        bits[word] |= (n == 64 ? ~0ull : ((1ull << n) - 1)) << shift;
+        x += n;
     }
+}
+
+// The first pixel in [x, end) whose bit is `value`, else end.
+template <bool value>
+inline int FindBit(const uint64_t* bits, int x, int end) {
+    while (x < end) {
+        uint64_t word = bits[x >> 6];
+        if constexpr (!value) word = ~word;
+        word &= ~0ull << (x & 63);
+        if (word) return std::min(end, (x & ~63) + std::countr_zero(word));
+        x = (x & ~63) + 64;
+    }
+    return end;
+}
+
+// The last pixel in [begin, end) whose bit is clear, else begin - 1.
+inline int LastClearBit(const uint64_t* bits, int begin, int end) {
+    int x = end - 1;
+    while (x >= begin) {
+        uint64_t word = ~bits[x >> 6] & (~0ull >> (63 - (x & 63)));
+        if (word) return std::max(begin - 1, (x & ~63) + 63 - std::countl_zero(word));
+        x = (x & ~63) - 1;
+    }
+    return begin - 1;
+}
+
+// The first pixel past the left lines and the first past the right ones, at row number t.
+inline void Limits(const SoftwareRenderDevice::Triangle::Lines& lines, float t, int& left, int& right) {
+#ifdef __SSE2__
+    // The same operations as one lane at a time, four at once.
+    __m128 c = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(lines.k), _mm_set1_ps(t)), _mm_loadu_ps(lines.m));
+    c = _mm_min_ps(_mm_set1_ps(1e6f), _mm_max_ps(_mm_set1_ps(-1e6f), c));
+    __m128i floor = _mm_cvttps_epi32(c);
+    floor = _mm_add_epi32(floor, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(floor))));
+    __m128i on = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lines.onLine)),
+                               _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(floor), c)));
+    __m128 past = _mm_cvtepi32_ps(_mm_add_epi32(_mm_add_epi32(floor, _mm_set1_epi32(1)), on));
+    __m128 swapped = _mm_shuffle_ps(past, past, _MM_SHUFFLE(2, 3, 0, 1));
+    __m128 least = _mm_min_ps(past, swapped);
+    left = static_cast<int>(_mm_cvtss_f32(_mm_max_ps(past, swapped)));
+    right = static_cast<int>(_mm_cvtss_f32(_mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 2, 2, 2))));
+#else
+    int past[4];
+    for (int i = 0; i < 4; ++i) {
+        float c = std::min(1e6f, std::max(-1e6f, lines.k[i] * t + lines.m[i]));
+        int floor = Floor(c);
+        past[i] = floor + 1 + (lines.onLine[i] & -(static_cast<float>(floor) == c));
+    }
+    left = std::max(past[0], past[1]);
+    right = std::min(past[2], past[3]);
+#endif
+}
+
+// A region's pixels [x0, x1) of row y, within [xl, xr).
+inline void RegionRow(const SoftwareRenderDevice::Triangle::Region& region, int y, int minY, int xl, int xr, int& x0,
+                      int& x1) {
+    int left, right;
+    Limits(region.lines, static_cast<float>(y - minY), left, right);
+    x0 = std::max(xl, left);
+    x1 = std::min(xr, right);
+    if (y < region.y0 || y >= region.y1) x1 = x0;
+}
+
+// Whether all pixels [x0, x1) are set (`value`) or all clear, for a short stretch.
+template <bool value>
+inline bool AllBits(const uint64_t* bits, int x0, int x1) {
+    for (int x = x0; x < x1;) {
+        int shift = x & 63, n = std::min(64 - shift, x1 - x);
+        uint64_t mask = (n == 64 ? ~0ull : ((1ull << n) - 1)) << shift;
+        uint64_t word = bits[x >> 6] & mask;
+        if (value ? word != mask : word != 0) return false;
+        x += n;
+    }
+    return true;
+}
+
+// Runs of uncovered pixels closer than this are drawn as one.
+constexpr int RunGap = 8;
+
+// The rows of a shape within a band that no later shape replaces, added to `runs`; then the
+// pixels it replaces itself are marked in `hidden`. Shapes go from the last drawn to the first.
+void CollectRuns(const SoftwareRenderDevice::Triangle& t, int shape, int y0, int y1, uint64_t* hidden, int words,
+                 std::vector<SoftwareRenderDevice::Run>& runs) {
+    using Triangle = SoftwareRenderDevice::Triangle;
     int ya = std::max(t.minY, y0), yb = std::min(t.maxY, y1);
-    // The edges sorted once by the side they bound, so that each row only evaluates them.
-    struct Crossing {
-        float k, m;
-        bool inclusive;
-    };
-    Crossing left[4], right[4];
-    int lefts = 0, rights = 0, flats[4], flatCount = 0;
-    for (int e = 0; e < t.edgeCount; ++e) {
-        if (t.a[e] == 0) flats[flatCount++] = e;
-        else if (t.a[e] > 0) left[lefts++] = {t.k[e], t.m[e], t.inclusive[e]};
-        else right[rights++] = {t.k[e], t.m[e], t.inclusive[e]};
-    }
     for (int y = ya; y < yb; ++y) {
         float py = y + 0.5f;
-        int xl = t.minX, xr = t.maxX;
         bool empty = false;
-        for (int f = 0; f < flatCount; ++f) {
-            int e = flats[f];
-            float s = t.b[e] * py + t.c[e];
-            if (!(s > 0 || (s == 0 && t.inclusive[e]))) empty = true;
+        for (int f = 0; f < t.flatCount; ++f) {
+            float s = t.flatB[f] * py + t.flatC[f];
+            if (!(s > 0 || (s == 0 && t.flatInclusive[f]))) empty = true;
         }
-        for (int e = 0; e < lefts; ++e) {
-            float cross = Mathf::Clamp(left[e].k * py + left[e].m, -1e6f, 1e6f);
-            xl = std::max(xl, left[e].inclusive ? Ceil(cross) : Floor(cross) + 1);
-        }
-        for (int e = 0; e < rights; ++e) {
-            float cross = Mathf::Clamp(right[e].k * py + right[e].m, -1e6f, 1e6f);
-            xr = std::min(xr, right[e].inclusive ? Floor(cross) + 1 : Ceil(cross));
-        }
+        int xl, xr;
+        Limits(t.edges, py, xl, xr);
+        xl = std::max(xl, t.minX), xr = std::min(xr, t.maxX);
         if (empty || xl >= xr) continue;
-        span(t, texture, &frame.At(0, y), xl, xr, py);
+        uint64_t* rowHidden = hidden + static_cast<size_t>(y - y0) * words;
+        int s0 = xl, s1 = xr;
+        if (t.trimmed) RegionRow(t.seen, y, t.minY, xl, xr, s0, s1);
+        if (s0 < s1) {
+            if (AllBits<false>(rowHidden, s0, s1)) {
+                runs.push_back({shape, y, xl, s0, s1});
+            } else if (t.trimmed) {
+                // A sprite's row may be cut anywhere: each uncovered stretch is drawn.
+                for (int x = FindBit<false>(rowHidden, s0, s1); x < s1;) {
+                    int end = FindBit<true>(rowHidden, x, s1);
+                    for (int next; end < s1 && (next = FindBit<false>(rowHidden, end, s1)) - end < RunGap && next < s1;)
+                        end = FindBit<true>(rowHidden, next, s1);
+                    runs.push_back({shape, y, xl, x, end});
+                    x = FindBit<false>(rowHidden, end, s1);
+                }
+            } else {
+                int first = FindBit<false>(rowHidden, s0, s1);
+                if (first < s1) runs.push_back({shape, y, xl, first, LastClearBit(rowHidden, first, s1) + 1});
+            }
+        }
+        if (t.hides == Triangle::Hides::WholeRows) {
+            SetBits(rowHidden, xl, xr);
+        } else if (t.hides == Triangle::Hides::OpaqueTexels) {
+            int o0, o1;
+            RegionRow(t.solid, y, t.minY, xl, xr, o0, o1);
+            if (o0 < o1) SetBits(rowHidden, o0, o1);
+        }
     }
 }
 
@@ -387,6 +523,7 @@ void SoftwareRenderDevice::DrawTriangles(const Texture* texture, std::span<const
             b.texture = texture->weak_from_this().lock();
             // A texture that no shared pointer holds may be gone by the end of the frame: copy it.
             if (!b.texture) b.texture = std::make_shared<const Texture>(texture->Pixels());
+            b.coverage = CoverageOf(*texture);
         }
         b.blend = blend;
         b.clipX0 = clipX0, b.clipY0 = clipY0, b.clipX1 = clipX1, b.clipY1 = clipY1;
@@ -416,6 +553,16 @@ void SoftwareRenderDevice::DrawTriangles(const Texture* texture, std::span<const
     batch->indexCount += static_cast<int>(indices.size() - before);
 }
 
+const TextureCoverage& SoftwareRenderDevice::CoverageOf(const Texture& texture) {
+    CachedCoverage& cached = coverages[texture.Id()];
+    if (cached.version != texture.Version()) {
+        cached.version = texture.Version();
+        cached.coverage = TextureCoverage::Measure(texture.Pixels());
+    }
+    cached.lastFrame = frameNumber;
+    return cached.coverage;
+}
+
 void SoftwareRenderDevice::PushClip(Rect r) {
     if (!clips.empty()) {
         const Rect& outer = clips.back();
@@ -436,9 +583,98 @@ void SoftwareRenderDevice::PopClip() {
 
 namespace {
 
-// A triangle (three corners) or a parallelogram (four, in order round it).
+using SpanFunction = void (*)(const SoftwareRenderDevice::Triangle&, const Image*, Pixel*, int, int, int, float);
+
+template <BlendMode blend>
+SpanFunction ChooseSpan(const SoftwareRenderDevice::Triangle& t, bool textured) {
+    if (textured && blend == BlendMode::Alpha && t.uniformColor) return t.white ? SpriteSpan<true> : SpriteSpan<false>;
+    if (textured)
+        return t.white ? Span<blend, true, true, true> : t.uniformColor ? Span<blend, true, true, false> : Span<blend, true, false, false>;
+    return t.uniformColor ? Span<blend, false, true, false> : Span<blend, false, false, false>;
+}
+
+// Which rows of a shape may be cut to its visible texels, and which pixels it replaces
+// whatever lay beneath. `drift`: how far, in texels, the sampling's steps can stray.
+void SetUpCoverage(SoftwareRenderDevice::Triangle& t, const SoftwareRenderDevice::Batch& batch, float drift) {
+    using Triangle = SoftwareRenderDevice::Triangle;
+    const bool textured = t.texture != nullptr;
+    if (batch.blend == BlendMode::Opaque || (!textured && batch.blend == BlendMode::Alpha && t.uniformColor &&
+                                             static_cast<int>(t.base[5]) == 255)) {
+        t.hides = Triangle::Hides::WholeRows;
+        return;
+    }
+    if (!textured || batch.blend != BlendMode::Alpha || !t.uniformColor) return;
+    // Only where the sampling's values stay small enough to be bounded closely.
+    constexpr float Largest = 4096, Steepest = 64;
+    for (int c = 0; c < 2; ++c) {
+        float step = std::fabs(t.dx[c]), down = std::fabs(t.dy[c]);
+        if (!(step <= Steepest && down <= Steepest && (step == 0 || step > 1e-4f))) return;
+        for (float x : {float(t.minX), float(t.maxX)})
+            for (float y : {float(t.minY), float(t.maxY)})
+                if (!(std::fabs(t.base[c] + t.dx[c] * x + t.dy[c] * y) <= Largest)) return;
+    }
+    const TextureCoverage& coverage = batch.coverage;
+    const int size[2] = {t.texture->Width(), t.texture->Height()};
+    const TextureCoverage::Box& seen = coverage.visible;
+    const TextureCoverage::Box& solid = coverage.opaque;
+    // Measured from the centre of the shape's first pixel, so that the numbers stay small.
+    const float x0 = float(t.minX) + 0.5f, y0 = float(t.minY) + 0.5f;
+    // The pixels whose value c lies within [lo, hi] (either may be open), widened by a
+    // hundredth of a pixel where `widen`, else narrowed by as much.
+    auto bound = [&](Triangle::Region& region, int c, float lo, float hi, bool widen) {
+        const float slack = widen ? 0.01f : -0.01f;
+        const float start = t.base[c] + t.dx[c] * x0 + t.dy[c] * y0;
+        if (t.dx[c] == 0) {
+            // The same along each row: a range of rows.
+            if (t.dy[c] == 0) {
+                if (!(start >= lo && start <= hi)) region.y1 = region.y0;
+                return;
+            }
+            float a = (lo - start) / t.dy[c], b = (hi - start) / t.dy[c];
+            if (t.dy[c] < 0) std::swap(a, b);
+            a = Mathf::Clamp(a - slack, -1e6f, 1e6f), b = Mathf::Clamp(b + slack, -1e6f, 1e6f);
+            region.y0 = std::max(region.y0, t.minY + Ceil(a));
+            region.y1 = std::min(region.y1, t.minY + Floor(b) + 1);
+            return;
+        }
+        // x >= or <= minX + (bound - start - dy r) / dx.
+        const float inverse = 1 / t.dx[c], k = -t.dy[c] * inverse;
+        const bool ascending = t.dx[c] > 0;
+        if (lo > -1e29f) {
+            float m = float(t.minX) + (lo - start) * inverse + (ascending ? -slack : slack);
+            region.lines.k[ascending ? c : 2 + c] = k, region.lines.m[ascending ? c : 2 + c] = m;
+        }
+        if (hi < 1e29f) {
+            float m = float(t.minX) + (hi - start) * inverse + (ascending ? slack : -slack);
+            region.lines.k[ascending ? 2 + c : c] = k, region.lines.m[ascending ? 2 + c : c] = m;
+        }
+    };
+    auto open = [&](Triangle::Region& region) {
+        region.y0 = t.minY, region.y1 = t.maxY;
+        for (int i = 0; i < 4; ++i) {
+            // x >= ceil(c) on the left, x <= floor(c) on the right.
+            region.lines.k[i] = 0, region.lines.m[i] = i < 2 ? -1e6f : 1e6f, region.lines.onLine[i] = i < 2 ? -1 : 0;
+        }
+    };
+    open(t.seen);
+    open(t.solid);
+    if (seen.Empty()) t.seen.y1 = t.seen.y0;
+    const int seenLo[2] = {seen.x0, seen.y0}, seenHi[2] = {seen.x1, seen.y1};
+    const int solidLo[2] = {solid.x0, solid.y0}, solidHi[2] = {solid.x1, solid.y1};
+    for (int c = 0; c < 2 && !seen.Empty(); ++c) {
+        // Beyond the edges the sampling repeats the edge texels.
+        bound(t.seen, c, seenLo[c] > 0 ? float(seenLo[c]) - drift : -1e30f,
+              seenHi[c] < size[c] - 1 ? float(seenHi[c] + 1) + drift : 1e30f, true);
+        if (!solid.Empty()) bound(t.solid, c, float(solidLo[c]) + drift, float(solidHi[c] + 1) - drift, false);
+    }
+    t.trimmed = true;
+    if (static_cast<int>(t.base[5]) == 255 && !solid.Empty()) t.hides = Triangle::Hides::OpaqueTexels;
+}
+
+// A triangle (three corners) or a parallelogram (four, in order round it); `drift` 0 draws
+// all of it.
 void SetUp(SoftwareRenderDevice::Triangle& t, const Vertex* v[4], int corners, const SoftwareRenderDevice::Batch& batch,
-           int batchIndex, const Texture* texture) {
+           int batchIndex, const Texture* texture, float drift) {
     Vec2 p0 = v[0]->position, p1 = v[1]->position, p2 = v[2]->position;
     float area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
     if (!(std::fabs(area) > 1e-8f)) return;  // also drops NaN positions
@@ -461,23 +697,32 @@ void SetUp(SoftwareRenderDevice::Triangle& t, const Vertex* v[4], int corners, c
     t.minY = std::max(batch.clipY0, static_cast<int>(std::floor(Mathf::Clamp(minY, -1e6f, 1e6f))));
     t.maxY = std::min(batch.clipY1, static_cast<int>(std::ceil(Mathf::Clamp(maxY, -1e6f, 1e6f))) + 1);
     if (t.minX >= t.maxX || t.minY >= t.maxY) return;
-    t.edgeCount = corners;
+    int lefts = 0, rights = 2;
+    t.flatCount = 0;
     for (int e = 0; e < corners; ++e) {
         Vec2 from = v[e]->position, to = v[(e + 1) % corners]->position;
-        t.a[e] = -(to.y - from.y);
-        t.b[e] = to.x - from.x;
+        // The edge function w = a x + b y + c, positive inside.
+        float a = -(to.y - from.y), b = to.x - from.x;
         // Taken from the same end whichever way the edge runs, so that the two shapes on
         // either side of a shared edge get exactly opposite functions.
         Vec2 q = (from.x < to.x || (from.x == to.x && from.y < to.y)) ? from : to;
-        t.c[e] = -t.a[e] * q.x - t.b[e] * q.y;
+        float c = -a * q.x - b * q.y;
         // Shared edges go to exactly one of their two sides.
-        t.inclusive[e] = t.a[e] > 0 || (t.a[e] == 0 && t.b[e] > 0);
-        // w = 0 at x = -(b y + c) / a; the pixel whose centre is there has index x - 0.5.
-        if (t.a[e] != 0) {
-            t.k[e] = -t.b[e] / t.a[e];
-            t.m[e] = -t.c[e] / t.a[e] - 0.5f;
+        bool inclusive = a > 0 || (a == 0 && b > 0);
+        if (a == 0) {
+            t.flatB[t.flatCount] = b, t.flatC[t.flatCount] = c, t.flatInclusive[t.flatCount] = inclusive;
+            ++t.flatCount;
+            continue;
         }
+        // w = 0 at x = -(b y + c) / a; the pixel whose centre is there has index x - 0.5. A
+        // left edge (a > 0) takes a pixel on its line when it includes it, a right one when not.
+        int lane = a > 0 ? lefts++ : rights++;
+        t.edges.k[lane] = -b / a;
+        t.edges.m[lane] = -c / a - 0.5f;
+        t.edges.onLine[lane] = (a > 0) == inclusive ? -1 : 0;
     }
+    for (; lefts < 2; ++lefts) t.edges.k[lefts] = 0, t.edges.m[lefts] = -1e6f, t.edges.onLine[lefts] = 0;
+    for (; rights < 4; ++rights) t.edges.k[rights] = 0, t.edges.m[rights] = 1e6f, t.edges.onLine[rights] = 0;
     float tw = texture ? float(texture->Width()) : 0.f, th = texture ? float(texture->Height()) : 0.f;
     // Broken numbers (NaN) in a vertex read as 0 rather than reaching the pixel loops.
     auto sane = [](float x, float lo, float hi) { return x >= lo ? (x <= hi ? x : hi) : lo; };
@@ -503,6 +748,13 @@ void SetUp(SoftwareRenderDevice::Triangle& t, const Vertex* v[4], int corners, c
     if (t.uniformColor)
         for (int i = 2; i < 6; ++i) t.base[i] = values[i][0], t.dx[i] = t.dy[i] = 0;
     t.white = t.uniformColor && values[2][0] >= 255 && values[3][0] >= 255 && values[4][0] >= 255 && values[5][0] >= 255;
+    t.texture = texture ? &texture->Pixels() : nullptr;
+    switch (batch.blend) {
+        case BlendMode::Alpha: t.draw = ChooseSpan<BlendMode::Alpha>(t, texture); break;
+        case BlendMode::Additive: t.draw = ChooseSpan<BlendMode::Additive>(t, texture); break;
+        case BlendMode::Opaque: t.draw = ChooseSpan<BlendMode::Opaque>(t, texture); break;
+    }
+    if (drift > 0) SetUpCoverage(t, batch, drift);
     t.batch = batchIndex;
 }
 
@@ -517,21 +769,26 @@ bool IsParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Ve
 
 }  // namespace
 
-void SoftwareRenderDevice::RasteriseBand(int y0, int y1) {
+void SoftwareRenderDevice::RasteriseBand(int band, int jobs, int bands, int y0, int y1) {
     if (cleared)
-        for (int y = y0; y < y1; ++y) std::fill(&frame.At(0, y), &frame.At(0, y) + width, clearPixel);
-    const std::vector<int>& bin = bins[y0 / BandHeight];
-    for (size_t i = 0; i < bin.size(); ++i) {
-        // The next shape's set-up is far off in memory: fetch it while this one draws.
-        if (i + 1 < bin.size()) __builtin_prefetch(&triangles[bin[i + 1]]);
-        const Triangle& t = triangles[bin[i]];
-        const Batch& batch = batches[t.batch];
-        const Image* texture = batch.texture ? &batch.texture->Pixels() : nullptr;
-        switch (batch.blend) {
-            case BlendMode::Alpha: RasteriseTriangle<BlendMode::Alpha>(t, texture, frame, y0, y1); break;
-            case BlendMode::Additive: RasteriseTriangle<BlendMode::Additive>(t, texture, frame, y0, y1); break;
-            case BlendMode::Opaque: RasteriseTriangle<BlendMode::Opaque>(t, texture, frame, y0, y1); break;
+        for (int y = y0; y < y1; ++y) std::memcpy(&frame.At(0, y), clearRow.data(), sizeof(Pixel) * width);
+    BandWork& work = bandWork[band];
+    // From the last shape to the first: what each leaves uncovered by those drawn after it.
+    const int words = (width + 63) / 64;
+    work.hidden.assign(static_cast<size_t>(words) * (y1 - y0), 0);
+    work.runs.clear();
+    for (int job = jobs; job-- > 0;) {
+        const std::vector<int>& bin = bins[static_cast<size_t>(job) * bands + band];
+        for (size_t i = bin.size(); i-- > 0;) {
+            if (i > 0) __builtin_prefetch(&triangles[bin[i - 1]]);
+            CollectRuns(triangles[bin[i]], bin[i], y0, y1, work.hidden.data(), words, work.runs);
         }
+    }
+    // Then drawn in order.
+    for (size_t i = work.runs.size(); i-- > 0;) {
+        const Run& run = work.runs[i];
+        const Triangle& t = triangles[run.shape];
+        t.draw(t, t.texture, &frame.At(0, run.y), run.from, run.x0, run.x1, float(run.y) + 0.5f);
     }
 }
 
@@ -542,31 +799,45 @@ void SoftwareRenderDevice::EndFrame() {
         Log::Warning("draw: " + std::to_string(clips.size()) + " clip(s) left open at the end of the frame");
         clips.clear();
     }
-    int triangleCount = static_cast<int>(indices.size() / 3);
-    triangles.assign(triangleCount, Triangle{});
-    // Which batch each triangle belongs to, and which pairs make a drawn quad: the second
-    // of such a pair is marked 1 and drawn with the first.
-    std::vector<int> batchOf(triangleCount);
-    std::vector<uint8_t> pairing(triangleCount, 0);
+    const int triangleCount = static_cast<int>(indices.size() / 3);
+    const int bands = (height + BandHeight - 1) / BandHeight;
+    triangles.resize(triangleCount);
+    // Which batch each triangle belongs to.
+    batchOf.resize(triangleCount);
     for (size_t b = 0; b < batches.size(); ++b) {
         int first = batches[b].firstIndex / 3, end = first + batches[b].indexCount / 3;
-        for (int i = first; i < end; ++i) {
-            batchOf[i] = int(b);
-            if (i + 1 < end && !pairing[i]) {
-                const int* x = &indices[3 * i];
-                const int* y = &indices[3 * i + 3];
-                if (y[0] == x[0] && y[1] == x[2] &&
-                    IsParallelogram(vertices[x[0]], vertices[x[1]], vertices[x[2]], vertices[y[2]])) {
-                    pairing[i] = 2;
-                    pairing[i + 1] = 1;
-                }
-            }
-        }
+        std::fill(batchOf.begin() + first, batchOf.begin() + end, int(b));
     }
-    // The set-up of each shape, shared among the threads.
-    const int chunk = 2048;
-    workers->Run((triangleCount + chunk - 1) / chunk, [&](int job) {
-        for (int i = job * chunk, end = std::min(triangleCount, i + chunk); i < end; ++i) {
+    // Which triangles make a drawn quad with the next one (2), found by the threads...
+    pairing.resize(triangleCount);
+    const int jobs = (triangleCount + ShapesPerJob - 1) / ShapesPerJob;
+    workers->Run(jobs, [&](int job) {
+        for (int i = job * ShapesPerJob, end = std::min(triangleCount, i + ShapesPerJob); i < end; ++i) {
+            const Batch& batch = batches[batchOf[i]];
+            const int* x = &indices[3 * i];
+            const int* y = x + 3;
+            pairing[i] = 3 * i + 3 < batch.firstIndex + batch.indexCount && y[0] == x[0] && y[1] == x[2] &&
+                                 IsParallelogram(vertices[x[0]], vertices[x[1]], vertices[x[2]], vertices[y[2]])
+                             ? 2
+                             : 0;
+        }
+    });
+    // ...then taken in order, the second of each pair marked 1 and drawn with the first.
+    for (int i = 0; i < triangleCount; ++i)
+        if (pairing[i] == 2) pairing[i + 1] = 1;
+    // The set-up of each shape, shared among the threads, and each job's shapes by band in
+    // drawing order.
+    const float drift = skipHidden ? 0.125f + float(width + 2) / 65536.f : 0.f;
+    bins.resize(static_cast<size_t>(jobs) * bands);
+    workers->Run(jobs, [&](int job) {
+        std::vector<int>* jobBins = &bins[static_cast<size_t>(job) * bands];
+        for (int band = 0; band < bands; ++band) jobBins[band].clear();
+        for (int i = job * ShapesPerJob, end = std::min(triangleCount, i + ShapesPerJob); i < end; ++i) {
+            Triangle& t = triangles[i];
+            // What the set-up leaves as it was where it finds nothing to draw.
+            t.batch = -1;
+            t.trimmed = false;
+            t.hides = Triangle::Hides::Nothing;
             if (pairing[i] == 1) continue;
             const int* x = &indices[3 * i];
             const Vertex* v[4] = {&vertices[x[0]], &vertices[x[1]], &vertices[x[2]], nullptr};
@@ -576,24 +847,23 @@ void SoftwareRenderDevice::EndFrame() {
                 corners = 4;
             }
             const Batch& batch = batches[batchOf[i]];
-            SetUp(triangles[i], v, corners, batch, batchOf[i], batch.texture.get());
+            SetUp(t, v, corners, batch, batchOf[i], batch.texture.get(), drift);
+            if (t.batch < 0) continue;
+            for (int band = t.minY / BandHeight, last = (t.maxY - 1) / BandHeight; band <= last; ++band)
+                jobBins[band].push_back(i);
         }
     });
-    int bands = (height + BandHeight - 1) / BandHeight;
-    // Each band's triangles, in drawing order.
-    bins.resize(bands);
-    for (auto& bin : bins) bin.clear();
-    for (int i = 0; i < triangleCount; ++i) {
-        const Triangle& t = triangles[i];
-        if (t.batch < 0) continue;
-        for (int band = t.minY / BandHeight, last = (t.maxY - 1) / BandHeight; band <= last; ++band) bins[band].push_back(i);
-    }
-    workers->Run(bands, [&](int band) { RasteriseBand(band * BandHeight, std::min(height, (band + 1) * BandHeight)); });
+    bandWork.resize(bands);
+    if (cleared) clearRow.assign(width, clearPixel);
+    workers->Run(bands, [&](int band) {
+        RasteriseBand(band, jobs, bands, band * BandHeight, std::min(height, (band + 1) * BandHeight));
+    });
     stats.drawCalls = static_cast<int>(std::count_if(batches.begin(), batches.end(), [](const Batch& b) { return b.indexCount > 0; }));
     stats.triangles = triangleCount;
     lastStats = stats;
     cleared = false;
+    // Forget the measures of textures no longer drawn.
+    if (++frameNumber % 64 == 0) std::erase_if(coverages, [&](const auto& entry) { return frameNumber - entry.second.lastFrame > 64; });
     // Let go of the frame's textures.
     batches.clear();
-    triangles.clear();
 }

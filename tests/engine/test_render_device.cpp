@@ -410,3 +410,91 @@ TEST(SoftwareRenderDevice, CrowdedFrameSameOnEveryThreadCount) {
         EXPECT_EQ(differing, 0);
     }
 }
+
+// Skipping the clear texels of sprites and the pixels that later opaque ones replace must
+// leave the picture exactly as drawing everything does: sprites with clear corners, soft rims
+// and holes, over and under opaque ones, turned, upright, shrunk and enlarged, with texture
+// coordinates beyond the edges, tinted and faded, and opaque fills and copies among them.
+TEST(SoftwareRenderDevice, SkippingHiddenPixelsKeepsThePicture) {
+    constexpr int W = 640, H = 360;
+    auto paint = [](int w, int h, auto alphaAt) {
+        Image image(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.At(x, y) = {uint8_t(x * 7), uint8_t(200 - y * 3), uint8_t((x + y) * 5), alphaAt(x, y)};
+        return Texture::Create(std::move(image));
+    };
+    std::shared_ptr<Texture> textures[] = {
+        // Clear corners, a soft rim and an opaque middle.
+        paint(32, 32, [](int x, int y) {
+            float d = std::hypot(x - 15.5f, y - 15.5f) / 15.5f;
+            return uint8_t(d > 1 ? 0 : d > 0.7f ? 255 * (1 - d) / 0.3f : 255);
+        }),
+        // Opaque to its edges.
+        paint(24, 40, [](int, int) { return uint8_t(255); }),
+        // Opaque with a clear hole and a half-seen stripe.
+        paint(40, 24, [](int x, int y) {
+            return uint8_t(x >= 14 && x < 20 && y >= 8 && y < 14 ? 0 : y == 18 ? 128 : 255);
+        }),
+        // Clear but for an opaque left part, so that sampling beyond that edge repeats it.
+        paint(16, 16, [](int x, int) { return uint8_t(x < 5 ? 255 : 0); }),
+    };
+    struct Case {
+        const char* name;
+        float turn;     // degrees added from one sprite to the next
+        float scale;    // of the sprites' size
+        float spill;    // texture coordinates from -spill to 1 + spill
+    };
+    for (const Case& c : {Case{"turned", 37, 1.5f, 0}, Case{"upright", 0, 1, 0}, Case{"quarter turns", 90, 2, 0},
+                          Case{"shrunk", 23, 0.3f, 0}, Case{"enlarged", 11, 6, 0}, Case{"beyond the edges", 29, 2, 0.4f}}) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](SoftwareRenderDevice& device) {
+            device.BeginFrame(Color::Bytes(30, 40, 50));
+            for (int i = 0; i < 700; ++i) {
+                const Texture* texture = textures[i % 4].get();
+                const Color tint = i % 5 == 0 ? Color(1, 0.7f, 0.9f, 1) : i % 7 == 0 ? Color(1, 1, 1, 0.5f) : Color::White();
+                const BlendMode blend = i % 23 == 0 ? BlendMode::Opaque : i % 17 == 0 ? BlendMode::Additive : BlendMode::Alpha;
+                Vec2 at{float((i * 97) % (W + 40)) - 20, float((i * 61) % (H + 40)) - 20};
+                if (c.spill > 0) {
+                    // A turned quad of two triangles whose texture coordinates reach past the edges.
+                    float size = 30 * c.scale, a = (i * c.turn) * 0.0174533f;
+                    Vec2 ax{std::cos(a) * size / 2, std::sin(a) * size / 2}, ay{-ax.y, ax.x};
+                    float lo = -c.spill, hi = 1 + c.spill;
+                    Vertex v[4] = {{at - ax - ay, tint, {lo, lo}}, {at + ax - ay, tint, {hi, lo}},
+                                   {at + ax + ay, tint, {hi, hi}}, {at - ax + ay, tint, {lo, hi}}};
+                    const int quad[6] = {0, 1, 2, 0, 2, 3};
+                    device.DrawTriangles(texture, v, quad, blend);
+                } else {
+                    Quad quad;
+                    quad.position = at;
+                    quad.size = {texture->Width() * c.scale, texture->Height() * c.scale};
+                    quad.angle = i * c.turn;
+                    quad.flipX = i % 3 == 0;
+                    quad.tint = tint;
+                    device.DrawQuad(texture, {0, 0, float(texture->Width()), float(texture->Height())}, quad, blend);
+                }
+                if (i % 150 == 75) device.FillRect({float(i % W), float(i % H), 90, 40}, Color(0.2f, 0.6f, 0.3f, 1));
+            }
+            device.PushClip({100.5f, 80.25f, 300, 150});
+            device.FillRect({0, 0, float(W), float(H)}, Color(0.1f, 0.1f, 0.1f, 1));
+            device.DrawSprite(Sprite::Whole(textures[0]), {250, 150}, 30, {8, 5});
+            device.PopClip();
+            device.EndFrame();
+        };
+        SoftwareRenderDevice reference(W, H, 1);
+        reference.SetSkipHidden(false);
+        draw(reference);
+        const Image& expected = reference.Frame();
+        ASSERT_GT(std::count_if(expected.Data(), expected.Data() + W * H, [](Pixel p) { return p != Pixel{30, 40, 50, 255}; }),
+                  W * H / 3);
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            SoftwareRenderDevice skipping(W, H, threads);
+            draw(skipping);
+            const Image& got = skipping.Frame();
+            int differing = 0;
+            for (int i = 0; i < W * H; ++i) differing += !(expected.Data()[i] == got.Data()[i]);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
