@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/render/Image.h"
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteLibrary.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kSize = 96;
 const Vec2 kCentre{48, 48};
 const Color kShade{0, 0, 0, 0.35f};
@@ -32,7 +32,7 @@ void Arc(Painter& p, float from, float to, float radius, float width, Color c) {
 std::vector<Vec2> Star(Vec2 c, float outer, float inner) {
     std::vector<Vec2> points;
     for (int k = 0; k < 10; ++k) {
-        float a = -kPi / 2 + k * kPi / 5;
+        float a = -Mathf::PI / 2 + k * Mathf::PI / 5;
         float r = k % 2 == 0 ? outer : inner;
         points.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
     }
@@ -56,7 +56,7 @@ void Glyph(Painter& p, const std::string& name, Color c) {
         p.Fill(Shape::Line({x - 9, y + 6}, {x + 9, y + 6}, 4), c);
     } else if (name == "upgrade_frost") {
         for (int k = 0; k < 6; ++k) {
-            float a = k * kPi / 3;
+            float a = k * Mathf::PI / 3;
             p.Fill(Shape::Line(kCentre, At(a, 27), 4.5f), c);
             p.Fill(Shape::Line(At(a, 15), At(a + 0.4f, 23), 3.5f), c);
             p.Fill(Shape::Line(At(a, 15), At(a - 0.4f, 23), 3.5f), c);
@@ -64,7 +64,7 @@ void Glyph(Painter& p, const std::string& name, Color c) {
     } else if (name == "upgrade_area") {
         p.Fill(Shape::Ring(kCentre, 13, 8), c);
         for (int k = 0; k < 4; ++k) {
-            float a = k * kPi / 2 + kPi / 4;
+            float a = k * Mathf::PI / 2 + Mathf::PI / 4;
             p.Fill(Shape::Line(At(a, 17), At(a, 27), 4), c);
             p.Fill(Shape::Polygon({At(a, 30), At(a + 0.3f, 22), At(a - 0.3f, 22)}), c);
         }
@@ -73,7 +73,7 @@ void Glyph(Painter& p, const std::string& name, Color c) {
         p.Fill(Shape::Line(kCentre, {x, y - 15}, 5), c);
         p.Fill(Shape::Line(kCentre, {x + 11, y + 4}, 5), c);
     } else if (name == "upgrade_reload") {
-        Arc(p, -kPi / 2, kPi, 22, 5, c);
+        Arc(p, -Mathf::PI / 2, Mathf::PI, 22, 5, c);
         p.Fill(Shape::Polygon({{x - 22, y - 12}, {x - 31, y + 2}, {x - 13, y + 2}}), c);
     } else if (name == "upgrade_fire") {
         p.Fill(Shape::Polygon({{x, y - 28}, {x + 10, y - 10}, {x + 18, y + 4}, {x + 16, y + 16}, {x + 6, y + 25}, {x - 6, y + 25},
@@ -84,7 +84,7 @@ void Glyph(Painter& p, const std::string& name, Color c) {
         p.Fill(Shape::Circle({x + 9, y}, 4), Color{0, 0, 0, 0.6f});
     } else if (name == "upgrade_homing") {
         p.Fill(Shape::Ring(kCentre, 20, 16), c);
-        for (int k = 0; k < 4; ++k) p.Fill(Shape::Line(At(k * kPi / 2, 10), At(k * kPi / 2, 29), 4), c);
+        for (int k = 0; k < 4; ++k) p.Fill(Shape::Line(At(k * Mathf::PI / 2, 10), At(k * Mathf::PI / 2, 29), 4), c);
     } else if (name == "upgrade_charge") {
         p.Outline(Shape::RoundedRect({x - 24, y - 13, 44, 26}, 4), 4, c);
         p.Fill(Shape::RoundedRect({x + 21, y - 6, 6, 12}, 2), c);
@@ -97,7 +97,7 @@ void Glyph(Painter& p, const std::string& name, Color c) {
         std::vector<Vec2> spiral;
         for (int i = 0; i <= 40; ++i) {
             float t = float(i) / 40;
-            spiral.push_back(At(t * 4 * kPi, 3 + 24 * t));
+            spiral.push_back(At(t * 4 * Mathf::PI, 3 + 24 * t));
         }
         for (size_t k = 1; k < spiral.size(); ++k) p.Fill(Shape::Line(spiral[k - 1], spiral[k], 4), c);
     } else if (name == "upgrade_lightning") {

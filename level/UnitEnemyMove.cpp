@@ -5,19 +5,19 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Time.h"
 #include "level/PathManager.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDegrees = 57.29578f;
 
 // The heading of a unit direction: atan(y / x), a half turn more when x > 0; straight down or up
 // when x is all but 0.
 float Heading(Vec2 d) {
-    if (std::fabs(d.x) > 0.0001f) return std::atan(d.y / d.x) + (d.x > 0 ? kPi : 0.f);
-    return d.y < 0 ? kPi / 2 : -kPi / 2;
+    if (std::fabs(d.x) > 0.0001f) return std::atan(d.y / d.x) + (d.x > 0 ? Mathf::PI : 0.f);
+    return d.y < 0 ? Mathf::PI / 2 : -Mathf::PI / 2;
 }
 
 }  // namespace
@@ -45,11 +45,11 @@ void UnitEnemyMove::Step(float deltaTime) {
     Vec2 d = to - from;
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     if (length > 0) d = {d.x / length, d.y / length};
-    transform().SetAngle(180 + (Heading(d) - kPi / 2) * kDegrees);
+    transform().SetAngle(180 + (Heading(d) - Mathf::PI / 2) * kDegrees);
 }
 
 float UnitEnemyMove::GetAngel(Vec2 direction) {
-    return Heading(direction) - kPi / 2;
+    return Heading(direction) - Mathf::PI / 2;
 }
 
 float UnitEnemyMove::absf(float value) {

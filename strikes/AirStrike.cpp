@@ -10,6 +10,7 @@
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
@@ -17,16 +18,6 @@
 #include "engine/scene/ParticleSystem.h"
 #include "level/EngineLevel.h"
 #include "towers/Weapon.h"
-
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-int Nearest(float v) {
-    return static_cast<int>(std::nearbyint(v));
-}
-
-}  // namespace
 
 void AirStrike::BeginRun(Vec2 start, Vec2 end) {
     VirtualPosition = start;
@@ -116,14 +107,16 @@ Routine AirStrike::RoutineLaunching(Vec2 target) {
     auto working = [] {
         return Managers::isGameWork_cached;
     };
-    if (DataManager::IS_INIT_RANDOM_STRIKE) Random::InitState(Nearest(target.x * 1000) + Nearest(target.y * 1000));
+    if (DataManager::IS_INIT_RANDOM_STRIKE) Random::InitState(Mathf::RoundToInt(target.x * 1000) +
+                                                              Mathf::RoundToInt(target.y * 1000));
     if (EngineLevel* level = Managers::engineLevel.Get()) {
         DataManager* dm = Managers::dataManager.Get();
         if (dm && dm->UserData.GameLog) level->ToGameLog("airstrike", StrikeName, 0, target);
     }
     const float a = Random::Range(0.f, 360.f) * Mathf::Deg2Rad;
     const Vec2 start = target + Vec2{std::cos(a) * MapSize.x, std::sin(a) * MapSize.y};
-    const Vec2 end = target + Vec2{std::cos(a - kPi) * MapSize.x * 1.25f, std::sin(a - kPi) * MapSize.y * 1.25f};
+    const Vec2 end = target + Vec2{std::cos(a - Mathf::PI) * MapSize.x * 1.25f,
+                                   std::sin(a - Mathf::PI) * MapSize.y * 1.25f};
     BeginRun(start, end);
     const float d = Vec2::Distance(start, target) * Current("DistancePercentToTarget") / 100;
 
@@ -143,7 +136,8 @@ Routine AirStrike::RoutineLaunching(Vec2 target) {
     float theta = 0;
     while (Current("MaxBomb") > static_cast<float>(i)) {
         if (DataManager::IS_INIT_RANDOM_STRIKE)
-            Random::InitState(Nearest(VirtualPosition.x * 1000) + Nearest(VirtualPosition.y * 1000));
+            Random::InitState(Mathf::RoundToInt(VirtualPosition.x * 1000) +
+                              Mathf::RoundToInt(VirtualPosition.y * 1000));
         const float ox = Random::Range(-1.f, 1.f);
         const float oy = Random::Range(-1.f, 1.f);
         const Vec2 p = VirtualPosition + Vec2{ox, oy};
@@ -167,7 +161,7 @@ Routine AirStrike::RoutineLaunching(Vec2 target) {
             const float s1 = Random::Range(0.f, 0.6f), s2 = Random::Range(0.f, 0.6f);
             const float j1 = Random::Range(-0.3f, 0.3f), j2 = Random::Range(-0.3f, 0.3f);
             aim = target + Vec2{(R + s1) * std::cos(theta) + j1, (R + s2) * std::sin(theta) + j2};
-            theta += 2 * kPi / Current("MaxBomb", 1);
+            theta += 2 * Mathf::PI / Current("MaxBomb", 1);
         }
         if (Weapon* munition = object ? object->GetComponent<Weapon>() : nullptr) {
             munition->VirtualPosition = p;

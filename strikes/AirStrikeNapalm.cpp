@@ -11,6 +11,7 @@
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
@@ -20,14 +21,6 @@
 #include "level/EngineLevel.h"
 #include "strikes/EngineStrike.h"
 #include "towers/Weapon.h"
-
-namespace {
-
-int Nearest(float v) {
-    return static_cast<int>(std::nearbyint(v));
-}
-
-}  // namespace
 
 void AirStrikeNapalm::ButtonClick_Down() {
     StartRoutine(RoutineButtonClick());
@@ -99,7 +92,8 @@ Routine AirStrikeNapalm::RoutineButtonClick() {
 Routine AirStrikeNapalm::RoutineRun(Vec2 target, Vec2 vector) {
     targetVector = vector;
     if (DataManager::IS_INIT_RANDOM_STRIKE)
-        Random::InitState(Nearest((target.x + target.y) * 1000) + Nearest((vector.x + vector.y) * 1000));
+        Random::InitState(Mathf::RoundToInt((target.x + target.y) * 1000) +
+                          Mathf::RoundToInt((vector.x + vector.y) * 1000));
     const Vec2 end = target + Vec2{vector.x * MapSize.x * 1.25f, vector.y * MapSize.y * 1.25f};
     const Vec2 start = target - Vec2{vector.x * MapSize.x, vector.y * MapSize.y};
     BeginRun(start, end);
@@ -116,7 +110,8 @@ Routine AirStrikeNapalm::RoutineRun(Vec2 target, Vec2 vector) {
     isDropping = true;
     for (int i = 0; Current("MaxBomb") > static_cast<float>(i); ++i) {
         if (DataManager::IS_INIT_RANDOM_STRIKE)
-            Random::InitState(Nearest(VirtualPosition.x * 1000) + Nearest(VirtualPosition.y * 1000));
+            Random::InitState(Mathf::RoundToInt(VirtualPosition.x * 1000) +
+                              Mathf::RoundToInt(VirtualPosition.y * 1000));
         const Vec2 p{VirtualPosition.x + Random::Range(-D, D), VirtualPosition.y};
         GameObject* object = Templates::Exists(WeaponTemplate) ? Templates::Instantiate(WeaponTemplate, p, VirtualAngle) : nullptr;
         if (Weapon* patch = object ? object->GetComponent<Weapon>() : nullptr) {

@@ -9,22 +9,13 @@
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Templates.h"
 #include "engine/Time.h"
 #include "level/EngineLevel.h"
 #include "towers/EngineTower.h"
 #include "towers/Weapon.h"
-
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-int Nearest(float v) {
-    return static_cast<int>(std::nearbyint(v));
-}
-
-}  // namespace
 
 void LightningFireBallStrike::Start() {
     InitRadar();
@@ -63,8 +54,8 @@ Routine LightningFireBallStrike::RoutineLaunching(Vec2 target) {
     float a = 0;
     for (int i = 0; Current("MaxBomb") > static_cast<float>(i); ++i) {
         if (DataManager::IS_INIT_RANDOM_STRIKE)
-            Random::InitState(Nearest((target.x + static_cast<float>(i)) * 1000) +
-                              Nearest((target.y + static_cast<float>(i)) * 1000));
+            Random::InitState(Mathf::RoundToInt((target.x + static_cast<float>(i)) * 1000) +
+                              Mathf::RoundToInt((target.y + static_cast<float>(i)) * 1000));
         Vec2 p;
         if (i == 0) {
             const float u = Random::Range(-D / 2, D / 2);
@@ -74,7 +65,7 @@ Routine LightningFireBallStrike::RoutineLaunching(Vec2 target) {
             const float r1 = Random::Range(-D, D);
             const float r2 = Random::Range(-D, D);
             p = target + Vec2{r1 * std::cos(a), r2 * std::sin(a)};
-            a += 2 * kPi / Current("MaxBomb");
+            a += 2 * Mathf::PI / Current("MaxBomb");
         }
         GameObject* object = Templates::Exists(WeaponTemplate) ? Templates::Instantiate(WeaponTemplate, p, 0) : nullptr;
         if (Weapon* ball = object ? object->GetComponent<Weapon>() : nullptr) {

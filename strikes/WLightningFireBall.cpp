@@ -10,6 +10,7 @@
 #include "core/Managers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-int Nearest(float v) {
-    return static_cast<int>(std::nearbyint(v));
-}
 
 GameObject* DrawnNode(UnitEnemy* enemy) {
     return enemy->UnitEnemyTransform ? &enemy->UnitEnemyTransform->gameObject() : enemy->gameObject();
@@ -213,7 +211,8 @@ Routine WLightningFireBall::WeaponUpdate() {
     while (true) {
         if (_status != UnitStatus::Working) co_return;
         if (DataManager::IS_INIT_RANDOM_WEAPON)
-            Random::InitState(Nearest(VirtualPosition.x * 1000) + Nearest(VirtualPosition.y * 1000));
+            Random::InitState(Mathf::RoundToInt(VirtualPosition.x * 1000) +
+                              Mathf::RoundToInt(VirtualPosition.y * 1000));
         const float dispersion = ValueOr("DispersionWeaponVelosity", 0);
         WeaponVelosity = std::fabs(ValueOr("WeaponVelosity", 0) + Random::Range(-dispersion, dispersion));
         const float F = R;
