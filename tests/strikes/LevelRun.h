@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "core/DataManager.h"
 #include "engine/Paths.h"
@@ -57,4 +60,21 @@ inline void GiveOwnedStrikes(const std::filesystem::path& profile, const std::st
             }
         EXPECT_TRUE(give.empty()) << "the save carries every kind given";
     });
+}
+
+// Waits for the plays started for each frame and reads each one's state dump with `read`. A play
+// that failed or wrote no dump fails the test and is left out of the states.
+template <class Read>
+auto ReadEachPlay(std::map<long, std::future<std::pair<GameRun, nlohmann::json>>>& runs, Read read) {
+    std::map<long, decltype(read(std::declval<const nlohmann::json&>()))> at;
+    for (auto& [frame, future] : runs) {
+        auto [run, dump] = future.get();
+        EXPECT_EQ(run.exitCode, 0) << "the play to frame " << frame << "\n" << run.output;
+        if (!dump.is_object()) {
+            ADD_FAILURE() << "no state dump from the play to frame " << frame << "\n" << run.output;
+            continue;
+        }
+        at[frame] = read(dump);
+    }
+    return at;
 }

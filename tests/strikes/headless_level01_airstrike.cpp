@@ -16,10 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/DataManager.h"
+#include "LevelRun.h"
 #include "core/DictionaryDocument.h"
 #include "core/UserDataDocument.h"
-#include "engine/Paths.h"
 #include "engine/SettingsStore.h"
 #include "level/LevelSaveDocument.h"
 #include "support/GameProcess.h"
@@ -87,10 +86,7 @@ StrikeState Read(const nlohmann::json& dump) {
 
 std::pair<GameRun, nlohmann::json> Play(const std::string& script, long frames, const std::filesystem::path& profile,
                                         const std::filesystem::path& dump, const std::string& more = {}) {
-    GameRun run = RunGame("--headless --scene \"Level 01\" --seed " + std::to_string(kSeed) + " --input \"" + script +
-                          "\" --frames " + std::to_string(frames) + " --dump \"" + dump.string() + "\" --profile \"" +
-                          profile.string() + "\" " + more);
-    return {run, ReadJsonFile(dump)};
+    return PlayLevel("Level 01", kSeed, script, frames, profile, dump, more);
 }
 
 // The script's lines up to a frame, with more lines, in frame order.
@@ -111,12 +107,6 @@ std::filesystem::path ScriptWith(const std::filesystem::path& out, long upTo, co
 std::string Press(long frame, int x, int y) {
     return R"({"frame": )" + std::to_string(frame) + R"(, "type": "click", "x": )" + std::to_string(x) +
            R"(, "y": )" + std::to_string(y) + R"(, "device": "touch"})";
-}
-
-std::filesystem::path Screenshots() {
-    std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 }  // namespace
@@ -147,13 +137,8 @@ TEST(Level01AirStrike, TheFreeStrikeIsRefusedOffTheMapLaunchedOnTheRoadAndCharge
             return std::make_pair(run, ReadJsonFile(dump));
         });
     }
-    std::map<long, StrikeState> at;
-    for (auto& [frame, future] : runs) {
-        auto [run, dump] = future.get();
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_TRUE(dump.is_object()) << run.output;
-        at[frame] = Read(dump);
-    }
+    auto at = ReadEachPlay(runs, Read);
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
     // The free reload's countdown, 4 s left, nothing owned.
     EXPECT_TRUE(at[2700].owned.empty());

@@ -77,13 +77,8 @@ TEST(Level06FireBall, TheFireballsDropOnTheRoadShareTheirVolleysByClosenessAndLe
         const std::filesystem::path profile = dir / ("p" + tag), dump = dir / (tag + ".json");
         runs[frame] = std::async(std::launch::async, [=] { return Play(kScript, frame, profile, dump, picture); });
     }
-    std::map<long, FireBallState> at;
-    for (auto& [frame, future] : runs) {
-        auto [run, dump] = future.get();
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_TRUE(dump.is_object()) << run.output;
-        at[frame] = Read(dump);
-    }
+    auto at = ReadEachPlay(runs, Read);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     // Owned before the aim, nothing dropped.
     ASSERT_EQ(at[6379].owned.size(), 1u);
     EXPECT_TRUE(at[6379].balls.empty());

@@ -101,13 +101,7 @@ std::map<long, Seen> ContinuedAt(const std::filesystem::path& dir, const std::st
             return Play(script, frame, dir / ("c" + tag), dir / ("c" + tag + ".json"), more);
         });
     }
-    std::map<long, Seen> at;
-    for (auto& [frame, future] : runs) {
-        auto [run, dump] = future.get();
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_TRUE(dump.is_object()) << run.output;
-        at[frame] = Read(dump);
-    }
+    auto at = ReadEachPlay(runs, Read);
     return at;
 }
 

@@ -62,13 +62,8 @@ TEST(Level08Minefield, TheFreeMinefieldIsLaidOnTheRoadAndTheFirstCarToReachAMine
             return Play(kScript, frame, profile, dump, picture);
         });
     }
-    std::map<long, FieldState> at;
-    for (auto& [frame, future] : runs) {
-        auto [run, dump] = future.get();
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_TRUE(dump.is_object()) << run.output;
-        at[frame] = Read(dump);
-    }
+    auto at = ReadEachPlay(runs, Read);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     // Owned before the aim, nothing laid yet.
     ASSERT_EQ(at[3990].owned.size(), 1u);
     EXPECT_TRUE(at[3990].mines.empty());

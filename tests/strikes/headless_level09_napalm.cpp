@@ -108,13 +108,8 @@ TEST(Level09Napalm, TheRunAimedAlongTheRoadLaysItsPatchesThereAndTheyBurnTheRobo
             return Play(script, frames, profile, dump, picture);
         });
     }
-    std::map<long, NapalmState> at;
-    for (auto& [frame, future] : runs) {
-        auto [run, dump] = future.get();
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_TRUE(dump.is_object()) << run.output;
-        at[frame] = Read(dump);
-    }
+    auto at = ReadEachPlay(runs, Read);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     // Owned before the aim, nothing laid.
     ASSERT_EQ(at[4860].owned.size(), 1u);
     EXPECT_TRUE(at[4860].patches.empty());
