@@ -27,6 +27,12 @@ inline std::pair<GameRun, nlohmann::json> PlayLevel(const std::string& scene, in
     return {run, ReadJsonFile(dump)};
 }
 
+// A touch tap at a screen point on a frame, as a line of an input script.
+inline std::string Press(long frame, int x, int y) {
+    return R"({"frame": )" + std::to_string(frame) + R"(, "type": "click", "x": )" + std::to_string(x) +
+           R"(, "y": )" + std::to_string(y) + R"(, "device": "touch"})";
+}
+
 // The build folder's screenshots/, where the pictures of the plays go to be looked at.
 inline std::filesystem::path Screenshots() {
     std::filesystem::path folder = Paths::GeneratedDir().parent_path() / "screenshots";

@@ -104,11 +104,6 @@ std::filesystem::path ScriptWith(const std::filesystem::path& out, long upTo, co
     return out;
 }
 
-std::string Press(long frame, int x, int y) {
-    return R"({"frame": )" + std::to_string(frame) + R"(, "type": "click", "x": )" + std::to_string(x) +
-           R"(, "y": )" + std::to_string(y) + R"(, "device": "touch"})";
-}
-
 }  // namespace
 
 TEST(Level01AirStrike, TheFreeStrikeIsRefusedOffTheMapLaunchedOnTheRoadAndChargedWhileOwned) {

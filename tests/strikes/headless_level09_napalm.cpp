@@ -62,11 +62,6 @@ std::pair<GameRun, nlohmann::json> Play(const std::string& script, long frames, 
     return PlayLevel("Level 09", kSeed, script, frames, profile, dump, more);
 }
 
-std::string Press(long frame, int x, int y) {
-    return R"({"frame": )" + std::to_string(frame) + R"(, "type": "click", "x": )" + std::to_string(x) +
-           R"(, "y": )" + std::to_string(y) + R"(, "device": "touch"})";
-}
-
 // The script's lines, without those of a frame range, with more lines, in frame order.
 std::filesystem::path ScriptWith(const std::filesystem::path& out, const std::vector<std::string>& more,
                                  long leaveOutFrom = -1, long leaveOutTo = -1) {
