@@ -61,11 +61,18 @@ public:
     virtual void OnApplicationPause(bool pauseStatus) { (void)pauseStatus; }
     // Adds this component's fields to the state dump of its object.
     virtual void DumpState(nlohmann::json& fields) const { (void)fields; }
+    // Asks for the memory that its next FixedUpdate, Update or LateUpdate (one of Callbacks)
+    // reads beyond its own first bytes, so that among thousands of objects the callback finds it
+    // in the cache. The world asks twice, some components ahead of the call: at stage 0 for the
+    // component's own fields, at stage 1 (nearer the call) for what those fields point at. Only
+    // a hint: stage 0 reads nothing, stage 1 reads only the component's own fields, and neither
+    // changes anything.
+    virtual void Prefetch(uint8_t callback, int stage) const { (void)callback, (void)stage; }
 
     // Which of FixedUpdate, Update and LateUpdate a component class declares: the world walks
     // only the components that have the callback (a class whose own method cannot be seen
-    // from here counts as having all three).
-    enum Callbacks : uint8_t { CallsFixedUpdate = 1, CallsUpdate = 2, CallsLateUpdate = 4, CallsEvery = 7 };
+    // from here counts as having all three), and asks ahead only those that declare Prefetch.
+    enum Callbacks : uint8_t { CallsFixedUpdate = 1, CallsUpdate = 2, CallsLateUpdate = 4, CallsEvery = 7, Prefetches = 8 };
     template <class T>
     static constexpr uint8_t CallbacksOf() {
         uint8_t mask = 0;
@@ -75,6 +82,8 @@ public:
             mask |= CallsUpdate;
         if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
             mask |= CallsLateUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Prefetch), void (Component::*)(uint8_t, int) const>; })
+            mask |= Prefetches;
         return mask;
     }
 

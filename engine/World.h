@@ -125,6 +125,8 @@ private:
     void Delist(Component& c);
     // Updates the lists' flags of whether the component is live and started.
     void MarkCallable(Component& c);
+    // What a list's flag holds for a component: whether it is called, and asked ahead.
+    static uint8_t CallFlags(const Component& c);
     void CallEach(List list, const char* what, void (Component::*method)());
     void Guarded(Component& c, const char* what, void (Component::*method)());
 
@@ -133,7 +135,8 @@ private:
     EventBus events_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_[ListCount];
-    // Beside each list, whether its component is live and started (to be called).
+    // Beside each list, whether its component is live and started (to be called, bit 0) and
+    // whether it asks ahead for its memory (bit 1).
     std::vector<uint8_t> callable_[ListCount];
     std::vector<Component*> pendingStarts_;
     std::vector<Object*> destroyQueue_;

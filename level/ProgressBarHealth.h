@@ -31,6 +31,7 @@ public:
     void ShowProgress();
     void UpdateCache();
     void Update() override;
+    void Prefetch(uint8_t callback, int stage) const override;
     // The frame step with an explicit delta (the unit calls it too when it is driven by hand).
     void Step(float df);
 };

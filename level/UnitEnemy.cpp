@@ -121,6 +121,30 @@ void UnitEnemy::Init() {
     _status = UnitStatus::Working;
 }
 
+// Among thousands of enemies their memory is seldom in the cache: the walks ask for the fields
+// of the step and the frame, then for the body and shadow the frame moves.
+void UnitEnemy::Prefetch(uint8_t callback, int stage) const {
+    if (stage == 0) {
+        const char* from = reinterpret_cast<const char*>(&_status);
+        const char* to = callback == CallsFixedUpdate ? reinterpret_cast<const char*>(&progressBarHealth + 1)
+                                                      : reinterpret_cast<const char*>(&spriteObjectLeft);
+        PrefetchBytes(from, static_cast<size_t>(to - from));
+        return;
+    }
+    if (_status != UnitStatus::Working) return;
+    if (callback == CallsFixedUpdate) {
+        // A burning unit's health bar shows each hit.
+        if (BurningLifeTime > 0 && progressBarHealth) PrefetchBytes(progressBarHealth, sizeof(ProgressBarHealth));
+        return;
+    }
+    PrefetchBytes(&transform(), sizeof(Transform));
+    if (is_spriteShadowObject) {
+        spriteShadowObject.Prefetch(128);
+        spriteObject.Prefetch(128);
+    }
+    if (FrozenTime > 0 || isFadeFrozenColor) PrefetchBytes(&ColorSave, 2 * sizeof(Color));
+}
+
 // ---- the fixed step: lane, freezing, burning ----
 
 void UnitEnemy::FixedUpdate() {

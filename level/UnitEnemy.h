@@ -141,6 +141,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
+    void Prefetch(uint8_t callback, int stage) const override;
     void OnDestroy() override;
     void DumpState(nlohmann::json& fields) const override;
 

@@ -46,6 +46,7 @@ public:
     std::vector<ParticleSystem*> trails;
 
     void LateUpdate() override;
+    void Prefetch(uint8_t callback, int stage) const override;
 
 private:
     // What the drawing last did to an emitter: switched on, placed, and its layer and order.
