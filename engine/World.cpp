@@ -165,10 +165,12 @@ void World::DeactivateTree(GameObject& object) {
 
 uint8_t World::CallFlags(const Component& c) {
     if (!c.live_ || !c.started_) return 0;
-    return c.callbacks_ & Component::Prefetches ? 3 : 1;
+    return static_cast<uint8_t>(c.walkLines_ << 2 | (c.callbacks_ & Component::Prefetches ? 3 : 1));
 }
 
 void World::Enlist(Component& c) {
+    // A misplaced start can spread the bytes over one line more.
+    c.walkLines_ = static_cast<uint8_t>(std::min<size_t>((c.WalkBytes() + 63) / 64 + 1, 63));
     for (int list = AllComponents; list < ListCount; ++list) {
         if (list != AllComponents && !(c.callbacks_ & (1u << (list - 1)))) continue;
         c.slots_[list] = static_cast<uint32_t>(components_[list].size());
@@ -204,16 +206,15 @@ void World::CallEach(List list, const char* what, void (Component::*method)()) {
     const std::vector<Component*>& components = components_[list];
     const std::vector<uint8_t>& callable = callable_[list];
     const uint8_t callback = static_cast<uint8_t>(1u << (list - 1));
-    constexpr size_t ahead = 24, fieldsAhead = 16, partsAhead = 8;
+    constexpr size_t fieldsAhead = 16, targetsAhead = 8;
     for (size_t i = 0; i < components.size(); ++i) {
         const size_t count = components.size();  // grows as components are added during the walk
-        if (i + ahead < count && callable[i + ahead]) {
-            const char* next = reinterpret_cast<const char*>(components[i + ahead]);
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
-        }
-        if (i + fieldsAhead < count && callable[i + fieldsAhead] & 2) components[i + fieldsAhead]->Prefetch(callback, 0);
-        if (i + partsAhead < count && callable[i + partsAhead] & 2) components[i + partsAhead]->Prefetch(callback, 1);
+        if (i + fieldsAhead < count)
+            if (const uint8_t lines = callable[i + fieldsAhead] >> 2) {
+                const char* next = reinterpret_cast<const char*>(components[i + fieldsAhead]);
+                for (uint8_t line = 0; line < lines; ++line) __builtin_prefetch(next + 64 * line);
+            }
+        if (i + targetsAhead < count && (callable[i + targetsAhead] & 3) == 3) components[i + targetsAhead]->Prefetch(callback);
         if (callable[i]) Guarded(*components[i], what, method);
     }
 }

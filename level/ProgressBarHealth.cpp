@@ -44,13 +44,10 @@ void ProgressBarHealth::ShowProgress() {
 }
 
 // A shown bar levels and scales its bar and frame each frame; a hidden one reads only its flag.
-void ProgressBarHealth::Prefetch(uint8_t, int stage) const {
-    if (stage == 0) {
-        PrefetchBytes(this, sizeof(ProgressBarHealth));
-    } else if (isShowProgressBar) {
-        spriteProgress.Prefetch(128);
-        spriteBorder.Prefetch(128);
-    }
+void ProgressBarHealth::Prefetch(uint8_t) const {
+    if (!isShowProgressBar) return;
+    spriteProgress.Prefetch(128);
+    spriteBorder.Prefetch(128);
 }
 
 void ProgressBarHealth::Update() {

@@ -121,19 +121,15 @@ void UnitEnemy::Init() {
     _status = UnitStatus::Working;
 }
 
-// Among thousands of enemies their memory is seldom in the cache: the walks ask for the fields
-// of the step and the frame, then for the body and shadow the frame moves.
-void UnitEnemy::Prefetch(uint8_t callback, int stage) const {
-    if (stage == 0) {
-        const char* from = reinterpret_cast<const char*>(&_status);
-        const char* to = callback == CallsFixedUpdate ? reinterpret_cast<const char*>(&progressBarHealth + 1)
-                                                      : reinterpret_cast<const char*>(&spriteObjectLeft);
-        PrefetchBytes(from, static_cast<size_t>(to - from));
-        return;
-    }
+// The step and the frame read the fields up to the body's and shadow's references; the frame
+// then moves the body and shadow, and a burning unit's hits show its health bar.
+size_t UnitEnemy::WalkBytes() const {
+    return static_cast<size_t>(reinterpret_cast<const char*>(&spriteObjectLeft) - reinterpret_cast<const char*>(this));
+}
+
+void UnitEnemy::Prefetch(uint8_t callback) const {
     if (_status != UnitStatus::Working) return;
     if (callback == CallsFixedUpdate) {
-        // A burning unit's health bar shows each hit.
         if (BurningLifeTime > 0 && progressBarHealth) PrefetchBytes(progressBarHealth, sizeof(ProgressBarHealth));
         return;
     }

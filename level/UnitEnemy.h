@@ -141,7 +141,8 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
-    void Prefetch(uint8_t callback, int stage) const override;
+    size_t WalkBytes() const override;
+    void Prefetch(uint8_t callback) const override;
     void OnDestroy() override;
     void DumpState(nlohmann::json& fields) const override;
 

@@ -191,17 +191,12 @@ void UnitEnemyDrawing::Sort(ParticleSystem* ps, Emitting& state, int layer, int 
 }
 
 // The drawing reads its record of what it handed out, the unit's looks and the emitters that run.
-void UnitEnemyDrawing::Prefetch(uint8_t, int stage) const {
-    if (stage == 0) {
-        PrefetchBytes(&body, sizeof(UnitEnemyDrawing) - (reinterpret_cast<const char*>(&body) - reinterpret_cast<const char*>(this)));
-        return;
-    }
+void UnitEnemyDrawing::Prefetch(uint8_t) const {
     if (unit_) {
         const char* from = reinterpret_cast<const char*>(&unit_->_status);
         PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&unit_->particleEffectList + 1) - from));
     }
-    for (const std::string& name : handedNames_)
-        if (name.size() > 15) __builtin_prefetch(name.data());
+    for (const std::string& name : handedNames_) __builtin_prefetch(name.data());
     if (!trails.empty()) {
         PrefetchBytes(trails.data(), trails.size() * sizeof(ParticleSystem*));
         PrefetchBytes(trailStates_.data(), trailStates_.size() * sizeof(Emitting));

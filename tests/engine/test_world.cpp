@@ -577,8 +577,8 @@ namespace {
 struct AsksAhead : Component {
     explicit AsksAhead(int number) : number(number) {}
     void Update() override { journal.push_back("u" + std::to_string(number)); }
-    void Prefetch(uint8_t callback, int stage) const override {
-        journal.push_back((callback == CallsUpdate ? "p" : "?") + std::to_string(stage) + "." + std::to_string(number));
+    void Prefetch(uint8_t callback) const override {
+        journal.push_back((callback == CallsUpdate ? "p" : "?") + std::to_string(number));
     }
     int number;
 };
@@ -586,9 +586,8 @@ struct AsksAhead : Component {
 }  // namespace
 
 TEST_F(WorldTest, AWalkAsksAheadOnlyTheComponentsItWillCall) {
-    // Forty in a row, every fifth disabled: each called one is asked for its fields and then for
-    // their targets before its update, the disabled ones never; one destroyed in the frame before
-    // is not asked either.
+    // Forty in a row, every fifth disabled: each called one is asked for its memory before its
+    // update, the disabled ones never; one destroyed in the frame before is not asked either.
     std::vector<AsksAhead*> all;
     for (int i = 0; i < 40; ++i) {
         all.push_back(GameObject::Create("o" + std::to_string(i))->AddComponent<AsksAhead>(i));
@@ -599,24 +598,20 @@ TEST_F(WorldTest, AWalkAsksAheadOnlyTheComponentsItWillCall) {
     world.Step(kFrame);
     journal.clear();
     world.Step(kFrame);
+    auto at = [&](const std::string& line) { return std::ranges::find(journal, line) - journal.begin(); };
+    const auto end = static_cast<std::ptrdiff_t>(journal.size());
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE("component " + std::to_string(i));
-        auto at = [&](const std::string& line) { return std::ranges::find(journal, line) - journal.begin(); };
-        const auto end = static_cast<std::ptrdiff_t>(journal.size());
         const std::string n = std::to_string(i);
         if (i % 5 == 0 || i == 21) {
             EXPECT_EQ(at("u" + n), end);
-            EXPECT_EQ(at("p0." + n), end);
-            EXPECT_EQ(at("p1." + n), end);
+            EXPECT_EQ(at("p" + n), end);
             continue;
         }
         ASSERT_LT(at("u" + n), end);
-        // Only the first components of the walk have no one far enough before them to ask.
-        if (i >= 16) {
-            EXPECT_LT(at("p0." + n), at("p1." + n));
-        }
+        // The first components of the walk have no one far enough before them to ask them.
         if (i >= 8) {
-            EXPECT_LT(at("p1." + n), at("u" + n));
+            EXPECT_LT(at("p" + n), at("u" + n));
         }
     }
     EXPECT_EQ(std::ranges::count_if(journal, [](const std::string& line) { return line[0] == '?'; }), 0);
