@@ -188,11 +188,7 @@ void UnitEnemy::AddDamage(Tower* tower, float damage, float armor_destruction_fo
     HealthCurrent -= dealt;
     if (tower)
         if (ILevelTowers* towers = Managers::levelTowers.Get()) towers->CreditTowerDamage(*tower, dealt);
-    if (progressBarHealth) {
-        progressBarHealth->progressValue = HealthCurrent > Mathf::Epsilon ? HealthCurrent / HealthFull : 0;
-        progressBarHealth->timeLeft = 3;
-        progressBarHealth->isShowProgressBar = true;
-    }
+    if (progressBarHealth) progressBarHealth->ShowHit(HealthCurrent > Mathf::Epsilon ? HealthCurrent / HealthFull : 0);
 }
 
 void UnitEnemy::DestroyUnitEnemy(bool isDestroyUnitEnemy) {
