@@ -203,6 +203,12 @@ void UnitEnemyDrawing::Prefetch(uint8_t) const {
     }
     if (flameState_.enabled) PrefetchBytes(flame, 128);
     if (smokeState_.enabled) PrefetchBytes(smoke, 128);
+    if (barShown_) {
+        for (const SpriteRenderer* r : {body, bar, barBorder})
+            if (r) PrefetchBytes(r, sizeof(SpriteRenderer));
+        for (const Transform* t : barPlaces_)
+            if (t) PrefetchBytes(t, sizeof(Transform));
+    }
 }
 
 void UnitEnemyDrawing::LateUpdate() {
@@ -247,7 +253,13 @@ void UnitEnemyDrawing::LateUpdate() {
     }
 
     // The health bar: level, centred above the body's top edge, the bar growing from the left.
+    barShown_ = false;
     if (ProgressBarHealth* health = unit->progressBarHealth; health && health->isShowProgressBar) {
+        barShown_ = true;
+        barPlaces_[0] = &health->transform();
+        barPlaces_[1] = body ? &body->transform() : nullptr;
+        barPlaces_[2] = bar ? &bar->transform() : nullptr;
+        barPlaces_[3] = barBorder ? &barBorder->transform() : nullptr;
         Vec2 at = transform().position();
         // The turned body's half height on screen.
         float top = at.y + 0.5f;

@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 
 class ParticleSystem;
+class Transform;
 class SpriteLibrary;
 class SpriteRenderer;
 class UnitEnemy;
@@ -64,6 +65,10 @@ private:
 
     UnitEnemy* unit_ = nullptr;
     float walkTime_ = 0;
+    // Whether the last frame placed the health bar, and the placements it moved (asked ahead
+    // while the bar shows).
+    bool barShown_ = false;
+    const Transform* barPlaces_[4] = {};
     // What the drawing last handed its parts, so that a frame that changes nothing touches none
     // of them: among thousands of enemies, reading each part's memory costs more than the
     // drawing. Only the drawing writes to its parts, so the record stays true.
