@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,7 @@ public:
         float lengthScale = 2;
         float velocityScale = 0;
     };
-    // One live particle, in the simulation space.
+    // One live particle, in the simulation space, as particles() hands it out.
     struct Particle {
         Vec2 position;
         Vec2 velocity;
@@ -131,14 +132,62 @@ public:
     };
 
     ParticleSystem();
+    ~ParticleSystem() override;
 
-    MainModule main;
-    EmissionModule emission;
-    ShapeModule shape;
+private:
+    // What a particle's step reads and writes; its looks are held apart (Appearance), so that
+    // a step walks half the memory.
+    struct Motion {
+        Vec2 position;
+        Vec2 velocity;
+        float age = 0;
+        float lifetime = 1;
+        float rotation = 0;
+        float angularVelocity = 0;
+    };
+    // What only drawing reads of a particle.
+    struct Appearance {
+        Color startColor;
+        float startSize = 1;
+        float random = 0.5f;
+    };
+    struct Pose {
+        Vec2 position;
+        float angle = 0;
+        Vec2 scale{1, 1};
+    };
+
+    // The state each step reads and writes comes first, then the settings it reads (force,
+    // emission, the main module's), then those read only for a new particle, those read only
+    // for drawing last: a running system touches few cache lines a frame.
+    std::unique_ptr<Motion[]> motion_;
+    std::unique_ptr<Appearance[]> appearance_;
+    // The live particles are [head_, tail_) of the arrays, oldest first: the oldest die first,
+    // so most go by moving the head on, without moving the others.
+    int head_ = 0;
+    int tail_ = 0;
+    int capacity_ = 0;
+    uint32_t rng_ = 0;
+    float time_ = 0;
+    float delayLeft_ = 0;
+    double rateDue_ = 0;
+    double distanceDue_ = 0;
+    Pose lastPose_;
+    bool hasLastPose_ = false;
+    bool playing_ = false;
+    bool paused_ = false;
+    bool emitting_ = false;
+    bool started_ = false;
+    bool autoPlay_ = false;
+
+public:
     ForceOverLifetimeModule forceOverLifetime;
+    EmissionModule emission;
+    MainModule main;
+    ShapeModule shape;
+    RotationOverLifetimeModule rotationOverLifetime;
     ColorOverLifetimeModule colorOverLifetime;
     SizeOverLifetimeModule sizeOverLifetime;
-    RotationOverLifetimeModule rotationOverLifetime;
     RendererModule look;
     // The generator's seed; 0 takes one from the order of creation (the same on every run).
     uint32_t randomSeed = 0;
@@ -158,14 +207,15 @@ public:
 
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }
-    bool isStopped() const { return !playing_ && !paused_ && particles_.empty(); }
+    bool isStopped() const { return !playing_ && !paused_ && head_ == tail_; }
     bool isEmitting() const { return playing_ && emitting_ && !paused_; }
     // Still emitting, or some particle still alive.
-    bool IsAlive() const { return (playing_ && emitting_) || !particles_.empty(); }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    bool IsAlive() const { return (playing_ && emitting_) || head_ != tail_; }
+    int particleCount() const { return tail_ - head_; }
     // Seconds into the current cycle.
     float time() const { return time_; }
-    const std::vector<Particle>& particles() const { return particles_; }
+    // A copy of the live particles, oldest first.
+    std::vector<Particle> particles() const;
     // A particle's position in the world.
     Vec2 WorldPosition(const Particle& p) const;
 
@@ -176,35 +226,20 @@ public:
     void DumpState(nlohmann::json& fields) const override;
 
 private:
-    struct Pose {
-        Vec2 position;
-        float angle = 0;
-        Vec2 scale{1, 1};
-    };
     float Random01();
     void Step(float dt);
     void EmitOver(float dt, float frameDt, const Pose& from, const Pose& to);
     // A new particle born `preAge` seconds before the end of the step, with the object at `pose`.
     void Spawn(float cycleFraction, float preAge, const Pose& pose);
-    void Advance(Particle& p, float dt, Vec2 gravity) const;
+    // Room for one more particle at the tail.
+    void MakeRoom();
+    void Advance(Motion& m, float dt, Vec2 gravity) const;
     // Gravity and force together, in the simulation space of an object turned by `angle`.
     Vec2 Acceleration(float angle) const;
+    Vec2 WorldPosition(Vec2 position) const;
     Pose CurrentPose() const;
     const Sprite& ResolvedSprite();
 
-    std::vector<Particle> particles_;
-    bool playing_ = false;
-    bool paused_ = false;
-    bool emitting_ = false;
-    bool started_ = false;
-    bool autoPlay_ = false;
-    float time_ = 0;
-    float delayLeft_ = 0;
-    double rateDue_ = 0;
-    double distanceDue_ = 0;
-    Pose lastPose_;
-    bool hasLastPose_ = false;
-    uint32_t rng_ = 0;
     Sprite resolved_;
     std::string resolvedName_;
 };
