@@ -15,6 +15,9 @@ namespace {
 constexpr float Gravity = 9.81f;
 // The longest step taken at once: a long pause of the game does not throw particles far.
 constexpr float MaxStep = 0.1f;
+// The fastest a system runs: far faster, one step would go through countless cycles and stall
+// the frame (or never end, past the float's precision).
+constexpr float MaxSimulationSpeed = 100;
 
 // The first room made for particles: most systems never hold more.
 constexpr int FirstCapacity = 32;
@@ -151,7 +154,7 @@ void ParticleSystem::Step(float dt) {
     if (autoPlay_ && main.playOnAwake) Play();
     autoPlay_ = false;
     if (!(dt > 0) || paused_) return;
-    dt *= std::max(main.simulationSpeed, 0.f);
+    dt *= std::clamp(Finite(main.simulationSpeed, 1), 0.f, MaxSimulationSpeed);
     if (dt <= 0) return;
     Pose now = CurrentPose();
     Pose before = hasLastPose_ ? lastPose_ : now;
