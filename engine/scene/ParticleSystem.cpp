@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +22,7 @@ constexpr float MaxStep = 0.1f;
 constexpr float MaxSimulationSpeed = 100;
 
 // The first room made for particles: most systems never hold more.
-constexpr int FirstCapacity = 32;
+constexpr int FirstCapacity = 16;
 
 // A setting that is not a number reads as the fallback.
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
@@ -111,7 +113,11 @@ void ParticleSystem::Pause() {
     if (playing_ || head_ != tail_) paused_ = true;
 }
 
-void ParticleSystem::Clear() { head_ = tail_ = 0; }
+void ParticleSystem::Clear() {
+    head_ = tail_ = 0;
+    spinning_ = false;
+    unsettled_ = false;
+}
 
 void ParticleSystem::Emit(int count) {
     count = std::min(count, std::max(main.maxParticles, 0) - particleCount());
@@ -135,11 +141,11 @@ void ParticleSystem::Update() {
     Step(std::min(dt, MaxStep));
 }
 
-void ParticleSystem::Advance(Motion& m, float dt, Vec2 gravity) const {
+void ParticleSystem::Advance(Motion& m, Appearance& a, float dt, Vec2 gravity) const {
     m.velocity += gravity * dt;
     if (main.drag > 0) m.velocity *= std::exp(-main.drag * dt);
     m.position += m.velocity * dt;
-    m.rotation += m.angularVelocity * dt;
+    a.rotation += a.angularVelocity * dt;
 }
 
 Vec2 ParticleSystem::Acceleration(float angle) const {
@@ -168,24 +174,37 @@ void ParticleSystem::Step(float dt) {
 
     // From the newest back, so that the survivors close up towards the tail: the dead are
     // mostly the oldest, and then hardly any survivor moves.
+    Motion* motion = motion_;
+    Appearance* appearance = appearance_;
+    // A turn of zero added leaves the turn as it is, but for a -0 at a particle's first step.
+    bool settle = unsettled_;
+    unsettled_ = false;
     int write = tail_;
-    for (int i = tail_ - 1; i >= head_; --i) {
-        Motion& m = motion_[i];
-        m.age += dt;
-        if (m.age < m.lifetime) {
-            m.velocity += velocityStep;
-            if (drag) m.velocity *= dragKeeps;
-            m.position += m.velocity * dt;
-            m.rotation += m.angularVelocity * dt;
+    auto walk = [&](auto turning) {
+        for (int i = tail_ - 1; i >= head_; --i) {
+            Motion& m = motion[i];
+            bool turns = false;
+            if constexpr (decltype(turning)::value) turns = spinning_ || m.age == 0;
+            m.age += dt;
+            if (m.age < m.lifetime) {
+                m.velocity += velocityStep;
+                if (drag) m.velocity *= dragKeeps;
+                m.position += m.velocity * dt;
+                if (turns) appearance[i].rotation += appearance[i].angularVelocity * dt;
+            }
+            if (m.age >= m.lifetime) continue;
+            if (--write != i) {
+                motion[write] = m;
+                appearance[write] = appearance[i];
+            }
         }
-        if (m.age >= m.lifetime) continue;
-        if (--write != i) {
-            motion_[write] = m;
-            appearance_[write] = appearance_[i];
-        }
-    }
+    };
+    if (spinning_ || settle)
+        walk(std::true_type{});
+    else
+        walk(std::false_type{});
     head_ = write;
-    if (head_ == tail_) head_ = tail_ = 0;
+    if (head_ == tail_) Clear();
 
     if (playing_ && emitting_) {
         float left = dt;
@@ -318,17 +337,17 @@ void ParticleSystem::Spawn(float cycleFraction, float preAge, const Pose& pose) 
     float speed = Finite(main.startSpeed.Evaluate(t, Random01()), 0);
     appearance.startSize = std::max(Finite(main.startSize.Evaluate(t, Random01()), 0), 0.f);
     appearance.startColor = main.startColor.Evaluate(t, Random01());
-    m.rotation = Finite(main.startRotation.Evaluate(t, Random01()), 0);
+    appearance.rotation = Finite(main.startRotation.Evaluate(t, Random01()), 0);
     appearance.random = Random01();
     if (rotationOverLifetime.enabled)
-        m.angularVelocity = Finite(rotationOverLifetime.angularVelocity.Evaluate(t, Random01()), 0);
+        appearance.angularVelocity = Finite(rotationOverLifetime.angularVelocity.Evaluate(t, Random01()), 0);
 
     if (main.simulationSpace == SimulationSpace::World) {
         Turn turn(pose.angle);
         Vec2 scaled{where.x * pose.scale.x, where.y * pose.scale.y};
         m.position = pose.position + turn(scaled);
         m.velocity = turn(way) * speed;
-        m.rotation += pose.angle;
+        appearance.rotation += pose.angle;
     } else {
         m.position = where;
         m.velocity = way * speed;
@@ -338,8 +357,10 @@ void ParticleSystem::Spawn(float cycleFraction, float preAge, const Pose& pose) 
     if (preAge > 0) {
         if (preAge >= m.lifetime) return;
         m.age = preAge;
-        Advance(m, preAge, Acceleration(pose.angle));
+        Advance(m, appearance, preAge, Acceleration(pose.angle));
     }
+    if (appearance.angularVelocity != 0) spinning_ = true;
+    if (!(preAge > 0) && appearance.rotation == 0 && std::signbit(appearance.rotation)) unsettled_ = true;
     if (tail_ == capacity_) MakeRoom();
     motion_[tail_] = m;
     appearance_[tail_] = appearance;
@@ -350,16 +371,19 @@ void ParticleSystem::MakeRoom() {
     int count = particleCount();
     if (capacity_ > 0 && count <= capacity_ / 4 * 3) {
         // A quarter of the room or more lies before the head: slide the particles down to it.
-        std::copy(motion_.get() + head_, motion_.get() + tail_, motion_.get());
-        std::copy(appearance_.get() + head_, appearance_.get() + tail_, appearance_.get());
+        std::copy(motion_ + head_, motion_ + tail_, motion_);
+        std::copy(appearance_ + head_, appearance_ + tail_, appearance_);
     } else {
         int capacity = capacity_ > 0 ? capacity_ * 2 : FirstCapacity;
-        auto motion = std::make_unique_for_overwrite<Motion[]>(capacity);
-        auto appearance = std::make_unique_for_overwrite<Appearance[]>(capacity);
-        std::copy(motion_.get() + head_, motion_.get() + tail_, motion.get());
-        std::copy(appearance_.get() + head_, appearance_.get() + tail_, appearance.get());
-        motion_ = std::move(motion);
-        appearance_ = std::move(appearance);
+        // One block for both, the motions first: a system's particles lie together.
+        auto block = std::make_unique_for_overwrite<std::byte[]>(capacity * (sizeof(Motion) + sizeof(Appearance)));
+        auto* motion = new (block.get()) Motion[capacity];
+        auto* appearance = new (block.get() + capacity * sizeof(Motion)) Appearance[capacity];
+        std::copy(motion_ + head_, motion_ + tail_, motion);
+        std::copy(appearance_ + head_, appearance_ + tail_, appearance);
+        block_ = std::move(block);
+        motion_ = motion;
+        appearance_ = appearance;
         capacity_ = capacity;
     }
     head_ = 0;
@@ -372,8 +396,8 @@ std::vector<ParticleSystem::Particle> ParticleSystem::particles() const {
     for (int i = head_; i < tail_; ++i) {
         const Motion& m = motion_[i];
         const Appearance& a = appearance_[i];
-        out.push_back({m.position, m.velocity, m.age, m.lifetime, a.startSize, a.startColor, m.rotation,
-                       m.angularVelocity, a.random});
+        out.push_back({m.position, m.velocity, m.age, m.lifetime, a.startSize, a.startColor, a.rotation,
+                       a.angularVelocity, a.random});
     }
     return out;
 }
@@ -441,10 +465,10 @@ void ParticleSystem::Draw(RenderContext& context) {
             Vec2 velocity = local ? p.velocity.Rotated(angle) * sizeScale : p.velocity;
             float speed = velocity.Length();
             float length = size * look.lengthScale + speed * look.velocityScale;
-            float heading = speed > 1e-5f ? std::atan2(velocity.y, velocity.x) * Mathf::Rad2Deg : p.rotation + angle;
+            float heading = speed > 1e-5f ? std::atan2(velocity.y, velocity.x) * Mathf::Rad2Deg : a.rotation + angle;
             context.AddSpriteSized(sprite, position, {std::max(length, size), size}, heading, color, look.blendMode);
         } else {
-            context.AddSpriteSized(sprite, position, {size, size}, p.rotation + angle, color, look.blendMode);
+            context.AddSpriteSized(sprite, position, {size, size}, a.rotation + angle, color, look.blendMode);
         }
     }
 }

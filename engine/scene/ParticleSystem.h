@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +38,6 @@ public:
         float simulationSpeed = 1;
         // Steps by real time instead of scaled time.
         bool useUnscaledTime = false;
-        MinMaxCurve startDelay{0};
         // Seconds a particle lives.
         MinMaxCurve startLifetime{5};
         // World units per second along the shape's direction.
@@ -47,6 +47,8 @@ public:
         // Degrees counter-clockwise.
         MinMaxCurve startRotation{0};
         MinMaxGradient startColor;
+        // Seconds from Play to the first particle.
+        MinMaxCurve startDelay{0};
     };
     // A number of particles at once, at `time` seconds into the cycle, repeated `cycleCount`
     // times (0: in every interval of the cycle) every `repeatInterval` seconds.
@@ -135,21 +137,22 @@ public:
     ~ParticleSystem() override;
 
 private:
-    // What a particle's step reads and writes; its looks are held apart (Appearance), so that
-    // a step walks half the memory.
+    // What a particle's step reads and writes; the rest is held apart (Appearance), so that a
+    // step walks less than half the memory.
     struct Motion {
         Vec2 position;
         Vec2 velocity;
         float age = 0;
         float lifetime = 1;
-        float rotation = 0;
-        float angularVelocity = 0;
     };
-    // What only drawing reads of a particle.
+    // What drawing reads of a particle. A step changes its turn only where some particle spins
+    // (spinning_), or at its first step when it is -0 (unsettled_): then a zero added makes it +0.
     struct Appearance {
         Color startColor;
         float startSize = 1;
         float random = 0.5f;
+        float rotation = 0;
+        float angularVelocity = 0;
     };
     struct Pose {
         Vec2 position;
@@ -160,8 +163,9 @@ private:
     // The state each step reads and writes comes first, then the settings it reads (force,
     // emission, the main module's), then those read only for a new particle, those read only
     // for drawing last: a running system touches few cache lines a frame.
-    std::unique_ptr<Motion[]> motion_;
-    std::unique_ptr<Appearance[]> appearance_;
+    std::unique_ptr<std::byte[]> block_;
+    Motion* motion_ = nullptr;
+    Appearance* appearance_ = nullptr;
     // The live particles are [head_, tail_) of the arrays, oldest first: the oldest die first,
     // so most go by moving the head on, without moving the others.
     int head_ = 0;
@@ -179,6 +183,10 @@ private:
     bool emitting_ = false;
     bool started_ = false;
     bool autoPlay_ = false;
+    // Some live particle turns by itself.
+    bool spinning_ = false;
+    // Some particle not stepped yet has a turn of -0.
+    bool unsettled_ = false;
 
 public:
     ForceOverLifetimeModule forceOverLifetime;
@@ -233,7 +241,7 @@ private:
     void Spawn(float cycleFraction, float preAge, const Pose& pose);
     // Room for one more particle at the tail.
     void MakeRoom();
-    void Advance(Motion& m, float dt, Vec2 gravity) const;
+    void Advance(Motion& m, Appearance& a, float dt, Vec2 gravity) const;
     // Gravity and force together, in the simulation space of an object turned by `angle`.
     Vec2 Acceleration(float angle) const;
     Vec2 WorldPosition(Vec2 position) const;
