@@ -163,7 +163,7 @@ private:
     // The state each step reads and writes comes first, then the settings it reads (force,
     // emission, the main module's), then those read only for a new particle, those read only
     // for drawing last: a running system touches few cache lines a frame.
-    std::unique_ptr<std::byte[]> block_;
+    // Both arrays, in one block (block_).
     Motion* motion_ = nullptr;
     Appearance* appearance_ = nullptr;
     // The live particles are [head_, tail_) of the arrays, oldest first: the oldest die first,
@@ -250,4 +250,5 @@ private:
 
     Sprite resolved_;
     std::string resolvedName_;
+    std::unique_ptr<std::byte[]> block_;
 };
