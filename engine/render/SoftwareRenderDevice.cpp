@@ -372,41 +372,45 @@ inline int LastClearBit(const uint64_t* bits, int begin, int end) {
     return begin - 1;
 }
 
-// The first pixel past the left lines and the first past the right ones, at row number t.
-inline void Limits(const SoftwareRenderDevice::Triangle::Lines& lines, float t, int& left, int& right) {
-#ifdef __SSE2__
-    // The same operations as one lane at a time, four at once.
-    __m128 c = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(lines.k), _mm_set1_ps(t)), _mm_loadu_ps(lines.m));
-    c = _mm_min_ps(_mm_set1_ps(1e6f), _mm_max_ps(_mm_set1_ps(-1e6f), c));
-    __m128i floor = _mm_cvttps_epi32(c);
-    floor = _mm_add_epi32(floor, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(floor))));
-    __m128i on = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lines.onLine)),
-                               _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(floor), c)));
-    __m128 past = _mm_cvtepi32_ps(_mm_add_epi32(_mm_add_epi32(floor, _mm_set1_epi32(1)), on));
-    __m128 swapped = _mm_shuffle_ps(past, past, _MM_SHUFFLE(2, 3, 0, 1));
-    __m128 least = _mm_min_ps(past, swapped);
-    left = static_cast<int>(_mm_cvtss_f32(_mm_max_ps(past, swapped)));
-    right = static_cast<int>(_mm_cvtss_f32(_mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 2, 2, 2))));
-#else
-    int past[4];
-    for (int i = 0; i < 4; ++i) {
-        float c = std::min(1e6f, std::max(-1e6f, lines.k[i] * t + lines.m[i]));
-        int floor = Floor(c);
-        past[i] = floor + 1 + (lines.onLine[i] & -(static_cast<float>(floor) == c));
-    }
-    left = std::max(past[0], past[1]);
-    right = std::min(past[2], past[3]);
-#endif
-}
+// Rows a band may hold, in whole groups of four.
+constexpr int BandRows = (BandHeight + 3) / 4 * 4;
 
-// A region's pixels [x0, x1) of row y, within [xl, xr).
-inline void RegionRow(const SoftwareRenderDevice::Triangle::Region& region, int y, int minY, int xl, int xr, int& x0,
-                      int& x1) {
-    int left, right;
-    Limits(region.lines, static_cast<float>(y - minY), left, right);
-    x0 = std::max(xl, left);
-    x1 = std::min(xr, right);
-    if (y < region.y0 || y >= region.y1) x1 = x0;
+// The first pixel past the left lines and the first past the right ones, for `count` rows
+// numbered t0, t0 + 1, ... (plus a half where `half`), at most a band's.
+inline void RowLimits(const SoftwareRenderDevice::Triangle::Lines& lines, int t0, bool half, int count, int* left,
+                      int* right) {
+#ifdef __SSE2__
+    // Four rows at once, each lane the operations of one line at one row.
+    for (int r = 0; r < count; r += 4) {
+        __m128 t = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(t0 + r), _mm_setr_epi32(0, 1, 2, 3)));
+        if (half) t = _mm_add_ps(t, _mm_set1_ps(0.5f));
+        __m128 past[4];
+        for (int i = 0; i < 4; ++i) {
+            __m128 c = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(lines.k[i]), t), _mm_set1_ps(lines.m[i]));
+            c = _mm_min_ps(_mm_set1_ps(1e6f), _mm_max_ps(_mm_set1_ps(-1e6f), c));
+            __m128i floor = _mm_cvttps_epi32(c);
+            floor = _mm_add_epi32(floor, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(floor))));
+            __m128i on = _mm_and_si128(_mm_set1_epi32(lines.onLine[i]),
+                                       _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(floor), c)));
+            past[i] = _mm_cvtepi32_ps(_mm_add_epi32(_mm_add_epi32(floor, _mm_set1_epi32(1)), on));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(left + r), _mm_cvttps_epi32(_mm_max_ps(past[0], past[1])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(right + r), _mm_cvttps_epi32(_mm_min_ps(past[2], past[3])));
+    }
+#else
+    for (int r = 0; r < count; ++r) {
+        float t = static_cast<float>(t0 + r);
+        if (half) t += 0.5f;
+        int past[4];
+        for (int i = 0; i < 4; ++i) {
+            float c = std::min(1e6f, std::max(-1e6f, lines.k[i] * t + lines.m[i]));
+            int floor = Floor(c);
+            past[i] = floor + 1 + (lines.onLine[i] & -(static_cast<float>(floor) == c));
+        }
+        left[r] = std::max(past[0], past[1]);
+        right[r] = std::min(past[2], past[3]);
+    }
+#endif
 }
 
 // Whether all pixels [x0, x1) are set (`value`) or all clear, for a short stretch.
@@ -430,21 +434,31 @@ constexpr int RunGap = 8;
 void CollectRuns(const SoftwareRenderDevice::Triangle& t, int shape, int y0, int y1, uint64_t* hidden, int words,
                  std::vector<SoftwareRenderDevice::Run>& runs) {
     using Triangle = SoftwareRenderDevice::Triangle;
-    int ya = std::max(t.minY, y0), yb = std::min(t.maxY, y1);
-    for (int y = ya; y < yb; ++y) {
+    const int ya = std::max(t.minY, y0), yb = std::min(t.maxY, y1);
+    if (ya >= yb) return;
+    // The bounds of all the band's rows first, then the rows one by one.
+    const int count = yb - ya;
+    alignas(16) int lefts[BandRows], rights[BandRows], seenLefts[BandRows], seenRights[BandRows];
+    alignas(16) int solidLefts[BandRows], solidRights[BandRows];
+    RowLimits(t.edges, ya, true, count, lefts, rights);
+    if (t.trimmed) RowLimits(t.seen.lines, ya - t.minY, false, count, seenLefts, seenRights);
+    if (t.hides == Triangle::Hides::OpaqueTexels) RowLimits(t.solid.lines, ya - t.minY, false, count, solidLefts, solidRights);
+    for (int r = 0; r < count; ++r) {
+        const int y = ya + r;
         float py = y + 0.5f;
         bool empty = false;
         for (int f = 0; f < t.flatCount; ++f) {
             float s = t.flatB[f] * py + t.flatC[f];
             if (!(s > 0 || (s == 0 && t.flatInclusive[f]))) empty = true;
         }
-        int xl, xr;
-        Limits(t.edges, py, xl, xr);
-        xl = std::max(xl, t.minX), xr = std::min(xr, t.maxX);
+        const int xl = std::max(lefts[r], t.minX), xr = std::min(rights[r], t.maxX);
         if (empty || xl >= xr) continue;
         uint64_t* rowHidden = hidden + static_cast<size_t>(y - y0) * words;
         int s0 = xl, s1 = xr;
-        if (t.trimmed) RegionRow(t.seen, y, t.minY, xl, xr, s0, s1);
+        if (t.trimmed) {
+            s0 = std::max(xl, seenLefts[r]), s1 = std::min(xr, seenRights[r]);
+            if (y < t.seen.y0 || y >= t.seen.y1) s1 = s0;
+        }
         if (s0 < s1) {
             if (AllBits<false>(rowHidden, s0, s1)) {
                 runs.push_back({shape, y, xl, s0, s1});
@@ -465,9 +479,8 @@ void CollectRuns(const SoftwareRenderDevice::Triangle& t, int shape, int y0, int
         if (t.hides == Triangle::Hides::WholeRows) {
             SetBits(rowHidden, xl, xr);
         } else if (t.hides == Triangle::Hides::OpaqueTexels) {
-            int o0, o1;
-            RegionRow(t.solid, y, t.minY, xl, xr, o0, o1);
-            if (o0 < o1) SetBits(rowHidden, o0, o1);
+            const int o0 = std::max(xl, solidLefts[r]), o1 = std::min(xr, solidRights[r]);
+            if (o0 < o1 && y >= t.solid.y0 && y < t.solid.y1) SetBits(rowHidden, o0, o1);
         }
     }
 }
