@@ -238,6 +238,55 @@ void Span(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* 
     }
 }
 
+// A glow: a texture with one tint added to what lies beneath. Its coordinates step as in
+// Span, one pixel after another; the tint and the sum go four pixels at a time.
+template <bool white>
+void GlowSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* row, int from, int x0, int x1,
+              float py) {
+    float px = from + 0.5f;
+    float u = t.base[0] + t.dx[0] * px + t.dy[0] * py, v = t.base[1] + t.dx[1] * px + t.dy[1] * py;
+    const float du = t.dx[0], dv = t.dx[1];
+    const int mr = static_cast<int>(t.base[2]), mg = static_cast<int>(t.base[3]);
+    const int mb = static_cast<int>(t.base[4]), ma = static_cast<int>(t.base[5]);
+    const int tw = texture->Width(), th = texture->Height();
+    const Pixel* texels = texture->Data();
+    for (int x = from; x < x0; ++x) u += du, v += dv;
+    auto next = [&] {
+        int iu = static_cast<int>(u), iv = static_cast<int>(v);
+        iu = iu < 0 ? 0 : iu >= tw ? tw - 1 : iu;
+        iv = iv < 0 ? 0 : iv >= th ? th - 1 : iv;
+        u += du, v += dv;
+        return std::bit_cast<uint32_t>(texels[iv * tw + iu]);
+    };
+    int x = x0;
+#ifdef __SSE2__
+    // In 16-bit lanes, (s m + 128) 257 >> 16 is the rounded s m / 255; the alpha lanes add nothing.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rgbMask = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257);
+    const __m128i tint = _mm_set_epi16(short(ma), short(mb), short(mg), short(mr), short(ma), short(mb), short(mg), short(mr));
+    auto add = [&](__m128i src) {
+        if constexpr (!white) src = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(src, tint), half), by257);
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+        return _mm_and_si128(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(src, alpha), half), by257), rgbMask);
+    };
+    for (; x + 3 < x1; x += 4) {
+        const uint32_t s0 = next(), s1 = next(), s2 = next(), s3 = next();
+        if (((s0 | s1 | s2 | s3) >> 24) == 0) continue;
+        const __m128i src = _mm_set_epi32(int(s3), int(s2), int(s1), int(s0));
+        const __m128i sum = _mm_packus_epi16(add(_mm_unpacklo_epi8(src, zero)), add(_mm_unpackhi_epi8(src, zero)));
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), sum));
+    }
+#endif
+    for (; x < x1; ++x) {
+        Pixel p = std::bit_cast<Pixel>(next());
+        int r = p.r, g = p.g, b = p.b, a = p.a;
+        if constexpr (!white) r = Div255(r * mr), g = Div255(g * mg), b = Div255(b * mb), a = Div255(a * ma);
+        Put<BlendMode::Additive>(row[x], r, g, b, a);
+    }
+}
+
 // The common case, a sprite with one tint blended by alpha: texture coordinates step in
 // 16.16 fixed point, clamped only where the span's ends leave the texture (`inside` false).
 template <bool white, bool inside>
@@ -601,6 +650,7 @@ using SpanFunction = void (*)(const SoftwareRenderDevice::Triangle&, const Image
 template <BlendMode blend>
 SpanFunction ChooseSpan(const SoftwareRenderDevice::Triangle& t, bool textured) {
     if (textured && blend == BlendMode::Alpha && t.uniformColor) return t.white ? SpriteSpan<true> : SpriteSpan<false>;
+    if (textured && blend == BlendMode::Additive && t.uniformColor) return t.white ? GlowSpan<true> : GlowSpan<false>;
     if (textured)
         return t.white ? Span<blend, true, true, true> : t.uniformColor ? Span<blend, true, true, false> : Span<blend, true, false, false>;
     return t.uniformColor ? Span<blend, false, true, false> : Span<blend, false, false, false>;
