@@ -1,5 +1,6 @@
 #include "engine/render/SoftwareRenderDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -918,7 +919,17 @@ void SoftwareRenderDevice::EndFrame() {
     });
     bandWork.resize(bands);
     if (cleared) clearRow.assign(width, clearPixel);
-    workers->Run(bands, [&](int band) {
+    // The busiest bands first, so that the threads finish at about the same time rather than
+    // one taking a crowded band last.
+    bandOrder.resize(bands);
+    for (int band = 0; band < bands; ++band) {
+        size_t shapes = 0;
+        for (int job = 0; job < jobs; ++job) shapes += bins[static_cast<size_t>(job) * bands + band].size();
+        bandOrder[band] = {shapes, band};
+    }
+    if (workers->Count() > 1) std::sort(bandOrder.begin(), bandOrder.end(), std::greater<>());
+    workers->Run(bands, [&](int job) {
+        const int band = bandOrder[job].second;
         RasteriseBand(band, jobs, bands, band * BandHeight, std::min(height, (band + 1) * BandHeight));
     });
     stats.drawCalls = static_cast<int>(std::count_if(batches.begin(), batches.end(), [](const Batch& b) { return b.indexCount > 0; }));
