@@ -75,7 +75,8 @@ struct SoftwareRenderDevice::BandWork {
     std::vector<Run> runs;
 };
 
-// Threads that take numbered jobs until none is left; the calling thread works too.
+// Threads that take numbered jobs until none is left; the calling thread works too, and a
+// run ends as soon as its jobs are done, whether or not every thread has woken for it.
 class SoftwareRenderDevice::Workers {
 public:
     explicit Workers(int count) {
@@ -96,48 +97,80 @@ public:
             for (int i = 0; i < jobCount; ++i) job(i);
             return;
         }
+        uint64_t run;
         {
             std::lock_guard lock(mutex);
             current = &job;
             jobs = jobCount;
-            next = 0;
-            busy = static_cast<int>(threads.size());
-            ++generation;
+            finished.store(0, std::memory_order_relaxed);
+            run = generation.load(std::memory_order_relaxed) + 1;
+            next.store(run << 32, std::memory_order_relaxed);
+            generation.store(run, std::memory_order_release);
         }
         wake.notify_all();
-        Work();
-        std::unique_lock lock(mutex);
-        done.wait(lock, [this] { return busy == 0; });
-        current = nullptr;
+        Work(run, job, jobCount);
+        for (int spin = 0; finished.load(std::memory_order_acquire) < jobCount; ++spin) {
+            if (spin < SpinLimit) {
+                Pause();
+                continue;
+            }
+            std::unique_lock lock(mutex);
+            done.wait(lock, [&] { return finished.load(std::memory_order_acquire) >= jobCount; });
+        }
     }
 
 private:
-    void Work() {
-        for (int i = next++; i < jobs; i = next++) (*current)(i);
+    // Spins of a thread that waits, a few tens of microseconds: long enough to catch the next
+    // run of the same frame without going to sleep.
+    static constexpr int SpinLimit = 2000;
+    static void Pause() {
+#ifdef __SSE2__
+        _mm_pause();
+#endif
+    }
+    // Takes the jobs of run `run` one by one until none is left. Each is claimed with the
+    // run's number, so that a thread that wakes late never takes a job of a later run.
+    void Work(uint64_t run, const std::function<void(int)>& job, int jobCount) {
+        uint64_t n = next.load(std::memory_order_relaxed);
+        for (;;) {
+            if ((n >> 32) != run || static_cast<int>(n & 0xFFFFFFFFu) >= jobCount) return;
+            if (!next.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) continue;
+            job(static_cast<int>(n & 0xFFFFFFFFu));
+            if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == jobCount) {
+                std::lock_guard lock(mutex);
+                done.notify_all();
+            }
+            n = next.load(std::memory_order_relaxed);
+        }
     }
     void Loop() {
         uint64_t seen = 0;
         for (;;) {
+            for (int spin = 0; spin < SpinLimit && generation.load(std::memory_order_acquire) == seen; ++spin) Pause();
+            const std::function<void(int)>* job;
+            int jobCount;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return stopping || generation != seen; });
+                wake.wait(lock, [&] { return stopping || generation.load(std::memory_order_relaxed) != seen; });
                 if (stopping) return;
-                seen = generation;
+                seen = generation.load(std::memory_order_relaxed);
+                job = current;
+                jobCount = jobs;
             }
-            Work();
-            std::lock_guard lock(mutex);
-            if (--busy == 0) done.notify_one();
+            Work(seen, *job, jobCount);
         }
     }
 
     std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable wake, done;
+    // The current run's jobs, set under the mutex.
     const std::function<void(int)>* current = nullptr;
-    std::atomic<int> next{0};
     int jobs = 0;
-    int busy = 0;
-    uint64_t generation = 0;
+    // The run's number (high half) and its next job (low half).
+    std::atomic<uint64_t> next{0};
+    std::atomic<int> finished{0};
+    std::atomic<uint64_t> generation{0};
     bool stopping = false;
 };
 
