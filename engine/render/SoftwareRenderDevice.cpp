@@ -362,6 +362,48 @@ void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count
         __m128i result = _mm_mulhi_epu16(sum, by257);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(result, result));
     };
+    // The same for four pixels, the texels given as one.
+    auto blendFour = [&](Pixel* at, __m128i four) {
+        auto blend = [&](__m128i src, __m128i dst) {
+            if constexpr (!white) src = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(src, tint), half), by257);
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+            src = _mm_or_si128(_mm_and_si128(src, rgbMask), alphaFull);
+            __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, alpha), _mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha))), half);
+            return _mm_mulhi_epu16(sum, by257);
+        };
+        __m128i* place = reinterpret_cast<__m128i*>(at);
+        const __m128i dst = _mm_loadu_si128(place);
+        _mm_storeu_si128(place, _mm_packus_epi16(blend(_mm_unpacklo_epi8(four, zero), _mm_unpacklo_epi8(dst, zero)),
+                                                 blend(_mm_unpackhi_epi8(four, zero), _mm_unpackhi_epi8(dst, zero))));
+    };
+    if constexpr (inside) {
+        if (tw < 32768 && th < 32768) {
+            // Four texels' places at once: each lane holds the texel's row in its high half and
+            // its column in the low one, and one multiply-add makes row * tw + column.
+            auto times = [](int32_t step, uint32_t k) { return static_cast<int32_t>(static_cast<uint32_t>(step) * k); };
+            __m128i u4 = _mm_add_epi32(_mm_set1_epi32(U), _mm_setr_epi32(0, dU, times(dU, 2), times(dU, 3)));
+            __m128i v4 = _mm_add_epi32(_mm_set1_epi32(V), _mm_setr_epi32(0, dV, times(dV, 2), times(dV, 3)));
+            const __m128i stepU = _mm_set1_epi32(times(dU, 4)), stepV = _mm_set1_epi32(times(dV, 4));
+            const __m128i rows = _mm_set1_epi32(static_cast<int>(0xFFFF0000u)), scale = _mm_set1_epi32((tw << 16) | 1);
+            const uint32_t* words = reinterpret_cast<const uint32_t*>(texels);
+            alignas(16) int32_t at[4];
+            for (; i + 3 < count; i += 4, U += 4 * dU, V += 4 * dV) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                                _mm_madd_epi16(_mm_or_si128(_mm_and_si128(v4, rows), _mm_srli_epi32(u4, 16)), scale));
+                u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV);
+                const uint32_t s0 = words[at[0]], s1 = words[at[1]], s2 = words[at[2]], s3 = words[at[3]];
+                if (((s0 | s1 | s2 | s3) >> 24) == 0) continue;
+                const __m128i four = _mm_set_epi32(int(s3), int(s2), int(s1), int(s0));
+                if constexpr (white) {
+                    if (((s0 & s1 & s2 & s3) >> 24) == 0xFF) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+                        continue;
+                    }
+                }
+                blendFour(out + i, four);
+            }
+        }
+    }
     // Four texels a time, so that the clear and the opaque stretches of a sprite cost a test each.
     for (; i + 3 < count; i += 4, U += 4 * dU, V += 4 * dV) {
         uint32_t s0 = texel(U, V), s1 = texel(U + dU, V + dV);
@@ -373,8 +415,7 @@ void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count
                 continue;
             }
         }
-        blendTwo(out + i, s0, s1);
-        blendTwo(out + i + 2, s2, s3);
+        blendFour(out + i, _mm_set_epi32(int(s3), int(s2), int(s1), int(s0)));
     }
     for (; i + 1 < count; i += 2, U += 2 * dU, V += 2 * dV) blendTwo(out + i, texel(U, V), texel(U + dU, V + dV));
 #endif
