@@ -465,6 +465,14 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
 
 // Pixel rows as bit sets, one bit a pixel.
 inline void SetBits(uint64_t* bits, int x0, int x1) {
+    if (const int n = x1 - x0; n > 0 && n <= 64) {
+        // Within two words at most.
+        const int word = x0 >> 6, shift = x0 & 63;
+        const uint64_t mask = n == 64 ? ~0ull : (1ull << n) - 1;
+        bits[word] |= mask << shift;
+        if (shift + n > 64) bits[word + 1] |= mask >> (64 - shift);
+        return;
+    }
     for (int x = x0; x < x1;) {
         int word = x >> 6, shift = x & 63, n = std::min(64 - shift, x1 - x);
         bits[word] |= (n == 64 ? ~0ull : ((1ull << n) - 1)) << shift;
@@ -550,6 +558,14 @@ inline bool AllBits(const uint64_t* bits, int x0, int x1) {
     return true;
 }
 
+// Pixels [x, x + n) of a row (n from 1 to 64) as the low bits of a word.
+inline uint64_t Bits64(const uint64_t* bits, int x, int n) {
+    const int word = x >> 6, shift = x & 63;
+    uint64_t w = bits[word] >> shift;
+    if (shift + n > 64) w |= bits[word + 1] << (64 - shift);
+    return n == 64 ? w : w & ((1ull << n) - 1);
+}
+
 // Runs of uncovered pixels closer than this are drawn as one.
 constexpr int RunGap = 8;
 
@@ -583,7 +599,29 @@ void CollectRuns(const SoftwareRenderDevice::Triangle& t, int shape, int y0, int
             s0 = std::max(xl, seenLefts[r]), s1 = std::min(xr, seenRights[r]);
             if (y < t.seen.y0 || y >= t.seen.y1) s1 = s0;
         }
-        if (s0 < s1) {
+        if (s0 < s1 && s1 - s0 <= 64) {
+            // The common short row: its hidden pixels as one word, bit i for pixel s0 + i.
+            const int n = s1 - s0;
+            const uint64_t covered = Bits64(rowHidden, s0, n);
+            const uint64_t open = ~covered & (n == 64 ? ~0ull : (1ull << n) - 1);
+            if (covered == 0) {
+                runs.push_back({shape, y, xl, s0, s1});
+            } else if (open != 0 && t.trimmed) {
+                // The first pixel from i on whose bit is among `bits`, else n.
+                auto first = [n](uint64_t bits, int i) {
+                    bits = i < 64 ? bits & (~0ull << i) : 0;
+                    return bits ? std::countr_zero(bits) : n;
+                };
+                for (int x = std::countr_zero(open); x < n;) {
+                    int end = first(covered, x);
+                    for (int next; end < n && (next = first(open, end)) - end < RunGap && next < n;) end = first(covered, next);
+                    runs.push_back({shape, y, xl, s0 + x, s0 + end});
+                    x = first(open, end);
+                }
+            } else if (open != 0) {
+                runs.push_back({shape, y, xl, s0 + std::countr_zero(open), s0 + 64 - std::countl_zero(open)});
+            }
+        } else if (s0 < s1) {
             if (AllBits<false>(rowHidden, s0, s1)) {
                 runs.push_back({shape, y, xl, s0, s1});
             } else if (t.trimmed) {
