@@ -176,10 +176,13 @@ private:
 
 namespace {
 
-// Rows a job of the threads draws: a band of the frame stays in the cache while its shapes draw.
-constexpr int BandHeight = 16;
-// Shapes a job of the threads sets up.
-constexpr int ShapesPerJob = 1024;
+// Rows a job of the threads draws: a band of the frame stays in the cache while its shapes
+// draw. Many threads share thinner bands, so that they finish at about the same time; one
+// thread draws thicker ones, so that fewer shapes cross from one band into the next.
+constexpr int ThinBand = 16, ThickBand = 32;
+// Shapes a job of the threads sets up: fewer where many threads share them, so that each
+// has some.
+constexpr int FewShapesPerJob = 256, ManyShapesPerJob = 1024;
 
 // v / 255 rounded, for v in 0..255*255, without a division.
 inline uint8_t Div255(int v) {
@@ -505,7 +508,7 @@ inline int LastClearBit(const uint64_t* bits, int begin, int end) {
 }
 
 // Rows a band may hold, in whole groups of four.
-constexpr int BandRows = (BandHeight + 3) / 4 * 4;
+constexpr int BandRows = (ThickBand + 3) / 4 * 4;
 
 // The first pixel past the left lines and the first past the right ones, for `count` rows
 // numbered t0, t0 + 1, ... (plus a half where `half`), at most a band's.
@@ -976,7 +979,8 @@ void SoftwareRenderDevice::EndFrame() {
         clips.clear();
     }
     const int triangleCount = static_cast<int>(indices.size() / 3);
-    const int bands = (height + BandHeight - 1) / BandHeight;
+    const int bandHeight = workers->Count() > 1 ? ThinBand : ThickBand;
+    const int bands = (height + bandHeight - 1) / bandHeight;
     triangles.resize(triangleCount);
     // Which batch each triangle belongs to.
     batchOf.resize(triangleCount);
@@ -986,9 +990,10 @@ void SoftwareRenderDevice::EndFrame() {
     }
     // Which triangles make a drawn quad with the next one (2), found by the threads...
     pairing.resize(triangleCount);
-    const int jobs = (triangleCount + ShapesPerJob - 1) / ShapesPerJob;
+    const int shapesPerJob = workers->Count() > 1 ? FewShapesPerJob : ManyShapesPerJob;
+    const int jobs = (triangleCount + shapesPerJob - 1) / shapesPerJob;
     workers->Run(jobs, [&](int job) {
-        for (int i = job * ShapesPerJob, end = std::min(triangleCount, i + ShapesPerJob); i < end; ++i) {
+        for (int i = job * shapesPerJob, end = std::min(triangleCount, i + shapesPerJob); i < end; ++i) {
             const Batch& batch = batches[batchOf[i]];
             const int* x = &indices[3 * i];
             const int* y = x + 3;
@@ -1008,7 +1013,7 @@ void SoftwareRenderDevice::EndFrame() {
     workers->Run(jobs, [&](int job) {
         std::vector<int>* jobBins = &bins[static_cast<size_t>(job) * bands];
         for (int band = 0; band < bands; ++band) jobBins[band].clear();
-        for (int i = job * ShapesPerJob, end = std::min(triangleCount, i + ShapesPerJob); i < end; ++i) {
+        for (int i = job * shapesPerJob, end = std::min(triangleCount, i + shapesPerJob); i < end; ++i) {
             Triangle& t = triangles[i];
             // What the set-up leaves as it was where it finds nothing to draw.
             t.batch = -1;
@@ -1025,7 +1030,7 @@ void SoftwareRenderDevice::EndFrame() {
             const Batch& batch = batches[batchOf[i]];
             SetUp(t, v, corners, batch, batchOf[i], batch.texture.get(), drift);
             if (t.batch < 0) continue;
-            for (int band = t.minY / BandHeight, last = (t.maxY - 1) / BandHeight; band <= last; ++band)
+            for (int band = t.minY / bandHeight, last = (t.maxY - 1) / bandHeight; band <= last; ++band)
                 jobBins[band].push_back(i);
         }
     });
@@ -1042,7 +1047,7 @@ void SoftwareRenderDevice::EndFrame() {
     if (workers->Count() > 1) std::sort(bandOrder.begin(), bandOrder.end(), std::greater<>());
     workers->Run(bands, [&](int job) {
         const int band = bandOrder[job].second;
-        RasteriseBand(band, jobs, bands, band * BandHeight, std::min(height, (band + 1) * BandHeight));
+        RasteriseBand(band, jobs, bands, band * bandHeight, std::min(height, (band + 1) * bandHeight));
     });
     stats.drawCalls = static_cast<int>(std::count_if(batches.begin(), batches.end(), [](const Batch& b) { return b.indexCount > 0; }));
     stats.triangles = triangleCount;
