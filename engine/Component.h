@@ -61,11 +61,19 @@ public:
     virtual void OnApplicationPause(bool pauseStatus) { (void)pauseStatus; }
     // Adds this component's fields to the state dump of its object.
     virtual void DumpState(nlohmann::json& fields) const { (void)fields; }
+    // Among thousands of objects a component's memory is seldom in the cache when its turn in a
+    // walk comes. The world asks ahead for its first WalkBytes (what its callbacks read of it:
+    // those fields come first), and a few components later calls Prefetch, which asks for what
+    // those fields point at that its next FixedUpdate, Update or LateUpdate (one of Callbacks)
+    // reads. Only hints: Prefetch reads nothing but the component's own first WalkBytes and
+    // changes nothing; WalkBytes is asked once, when the component is added.
+    virtual size_t WalkBytes() const { return 128; }
+    virtual void Prefetch(uint8_t callback) const { (void)callback; }
 
     // Which of FixedUpdate, Update and LateUpdate a component class declares: the world walks
     // only the components that have the callback (a class whose own method cannot be seen
-    // from here counts as having all three).
-    enum Callbacks : uint8_t { CallsFixedUpdate = 1, CallsUpdate = 2, CallsLateUpdate = 4, CallsEvery = 7 };
+    // from here counts as having all three), and asks ahead only those that declare Prefetch.
+    enum Callbacks : uint8_t { CallsFixedUpdate = 1, CallsUpdate = 2, CallsLateUpdate = 4, CallsEvery = 7, Prefetches = 8 };
     template <class T>
     static constexpr uint8_t CallbacksOf() {
         uint8_t mask = 0;
@@ -75,6 +83,8 @@ public:
             mask |= CallsUpdate;
         if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
             mask |= CallsLateUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Prefetch), void (Component::*)(uint8_t) const>; })
+            mask |= Prefetches;
         return mask;
     }
 
@@ -91,6 +101,8 @@ private:
     bool destroying_ = false;
     bool startPending_ = false;
     uint8_t callbacks_ = CallsEvery;
+    // The cache lines from its start that the world asks for ahead of its callbacks.
+    uint8_t walkLines_ = 2;
     // Its places in the world's lists: every component, then those of each callback.
     uint32_t slots_[4] = {};
     std::vector<std::shared_ptr<RoutineState>> routines_;

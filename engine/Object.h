@@ -1,6 +1,15 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
+
+// Asks for the cache lines of [from, from + bytes) ahead of their use, reading none of them.
+inline void PrefetchBytes(const void* from, size_t bytes) {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(from) + bytes;
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(from) & ~uintptr_t{63}; line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
 
 // Shared by an object and every reference to it; cleared when the object is destroyed.
 struct LifeToken {
@@ -40,6 +49,12 @@ public:
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() { target_ = nullptr; life_.reset(); }
+    // Asks for the cache lines of the target's life and first `bytes`, reading neither.
+    void Prefetch(size_t bytes = 64) const {
+        if (!target_) return;
+        __builtin_prefetch(life_.get());
+        PrefetchBytes(target_, bytes);
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }

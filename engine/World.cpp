@@ -163,20 +163,27 @@ void World::DeactivateTree(GameObject& object) {
 
 // ---- the frame ----
 
+uint8_t World::CallFlags(const Component& c) {
+    if (!c.live_ || !c.started_) return 0;
+    return static_cast<uint8_t>(c.walkLines_ << 2 | (c.callbacks_ & Component::Prefetches ? 3 : 1));
+}
+
 void World::Enlist(Component& c) {
+    // A misplaced start can spread the bytes over one line more.
+    c.walkLines_ = static_cast<uint8_t>(std::min<size_t>((c.WalkBytes() + 63) / 64 + 1, 63));
     for (int list = AllComponents; list < ListCount; ++list) {
         if (list != AllComponents && !(c.callbacks_ & (1u << (list - 1)))) continue;
         c.slots_[list] = static_cast<uint32_t>(components_[list].size());
         components_[list].push_back(&c);
-        callable_[list].push_back(c.live_ && c.started_);
+        callable_[list].push_back(CallFlags(c));
     }
 }
 
 void World::MarkCallable(Component& c) {
-    const bool callable = c.live_ && c.started_;
+    const uint8_t flags = CallFlags(c);
     for (int list = AllComponents; list < ListCount; ++list)
         if (size_t slot = c.slots_[list]; slot < components_[list].size() && components_[list][slot] == &c)
-            callable_[list][slot] = callable;
+            callable_[list][slot] = flags;
 }
 
 void World::Delist(Component& c) {
@@ -193,13 +200,21 @@ void World::CallEach(List list, const char* what, void (Component::*method)()) {
     // Components added during the walk are appended and reached in the same walk once started.
     // Which ones may be called is read from the list's own flags, not from each component, so
     // the walk passes the disabled and the not yet started without touching their memory.
-    // A component's memory is asked for a few places ahead of its call: among many objects it is
-    // seldom in the cache, and waiting for it would cost more than the call.
+    // Among many objects a component's memory is seldom in the cache, and waiting for it costs
+    // more than the call: its first bytes are asked for well ahead, and a component that knows
+    // what else its callback reads is asked to fetch that a few places ahead.
     const std::vector<Component*>& components = components_[list];
     const std::vector<uint8_t>& callable = callable_[list];
-    constexpr size_t ahead = 8;
+    const uint8_t callback = static_cast<uint8_t>(1u << (list - 1));
+    constexpr size_t fieldsAhead = 16, targetsAhead = 8;
     for (size_t i = 0; i < components.size(); ++i) {
-        if (i + ahead < components.size() && callable[i + ahead]) __builtin_prefetch(components[i + ahead]);
+        const size_t count = components.size();  // grows as components are added during the walk
+        if (i + fieldsAhead < count)
+            if (const uint8_t lines = callable[i + fieldsAhead] >> 2) {
+                const char* next = reinterpret_cast<const char*>(components[i + fieldsAhead]);
+                for (uint8_t line = 0; line < lines; ++line) __builtin_prefetch(next + 64 * line);
+            }
+        if (i + targetsAhead < count && (callable[i + targetsAhead] & 3) == 3) components[i + targetsAhead]->Prefetch(callback);
         if (callable[i]) Guarded(*components[i], what, method);
     }
 }
@@ -399,7 +414,7 @@ void World::Compact() {
         for (size_t i = 0; i < list.size(); ++i) {
             Component& c = *list[i];
             c.slots_[which] = static_cast<uint32_t>(i);
-            callable_[which][i] = c.live_ && c.started_;
+            callable_[which][i] = CallFlags(c);
         }
     }
     std::erase_if(objects_, [](auto& p) { return !p; });

@@ -125,6 +125,9 @@ private:
     void Delist(Component& c);
     // Updates the lists' flags of whether the component is live and started.
     void MarkCallable(Component& c);
+    // What a list's flag holds for a component: whether it is called (bit 0), whether it asks
+    // ahead for the targets of its fields (bit 1), and how many of its lines to ask for (above).
+    static uint8_t CallFlags(const Component& c);
     void CallEach(List list, const char* what, void (Component::*method)());
     void Guarded(Component& c, const char* what, void (Component::*method)());
 
@@ -133,7 +136,8 @@ private:
     EventBus events_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_[ListCount];
-    // Beside each list, whether its component is live and started (to be called).
+    // Beside each list, whether its component is live and started (to be called) and how it is
+    // asked ahead for its memory (CallFlags).
     std::vector<uint8_t> callable_[ListCount];
     std::vector<Component*> pendingStarts_;
     std::vector<Object*> destroyQueue_;

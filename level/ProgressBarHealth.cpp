@@ -32,6 +32,13 @@ void ProgressBarHealth::Init() {
     }
 }
 
+void ProgressBarHealth::ShowHit(float value) {
+    progressValue = value;
+    timeLeft = 3;
+    isShowProgressBar = true;
+    SetEnabled(true);
+}
+
 void ProgressBarHealth::ShowProgress() {
     progressColor = progressValue < 0.3f ? Color{1, 0, 0, 0.6f}
                     : progressValue < 0.6f ? Color{1, 0.7f, 0, 0.6f}
@@ -43,12 +50,24 @@ void ProgressBarHealth::ShowProgress() {
     if (GameObject* bar = spriteProgress.Get()) bar->transform().SetLocalScale({sizeBar * progressValue, sizeBar});
 }
 
+// A shown bar levels and scales its bar and frame each frame.
+void ProgressBarHealth::Prefetch(uint8_t) const {
+    if (!isShowProgressBar) return;
+    PrefetchBytes(this, sizeof(ProgressBarHealth));
+    spriteProgress.Prefetch(128);
+    spriteBorder.Prefetch(128);
+}
+
 void ProgressBarHealth::Update() {
     Step(Time::deltaTime());
 }
 
 void ProgressBarHealth::Step(float df) {
-    if (!isShowProgressBar) return;
+    // A hidden bar sleeps (once started, so that a hit wakes it at once) until ShowHit.
+    if (!isShowProgressBar) {
+        SetEnabled(false);
+        return;
+    }
     if (!isBeginShowProgressBar) {
         isBeginShowProgressBar = true;
         SetActive(spriteProgress, true);
@@ -62,6 +81,7 @@ void ProgressBarHealth::Step(float df) {
             SetActive(spriteBorder, false);
             isShowProgressBar = false;
             isBeginShowProgressBar = false;
+            SetEnabled(false);
         }
     }
     if (GameObject* bar = spriteProgress.Get()) bar->transform().SetAngle(0);

@@ -11,26 +11,30 @@ class UiImage;
 // or more, and kept level while the unit turns.
 class ProgressBarHealth : public Component {
 public:
+    // Whether the bar shows, read each frame, first; the bar runs its frames only while it shows.
+    bool isShowProgressBar = false;
+    bool isBeginShowProgressBar = false;
+    bool is_imageProgress = false, is_spriteProgress = false, is_spriteBorder = false;
+    float progressValue = 1;
+    float timeLeft = 0;
+    float sizeBar = 2;
+    // The bar's colour as drawn.
+    Color progressColor{0, 1, 0, 0.6f};
     // The bar and its frame (children of the bar's object); either may be empty.
     Ref<GameObject> spriteProgress, spriteBorder;
     // A user-interface bar instead of or beside the sprite (optional): filled by progressValue and
     // coloured like the sprite bar.
     Ref<UiImage> imageProgress;
-    float progressValue = 1;
-    float timeLeft = 0;
-    float sizeBar = 2;
-    bool isShowProgressBar = false;
-    bool isBeginShowProgressBar = false;
-    bool is_imageProgress = false, is_spriteProgress = false, is_spriteBorder = false;
-    // The bar's colour as drawn.
-    Color progressColor{0, 1, 0, 0.6f};
 
     // Resets the bar to full and hidden.
     void Init();
+    // Shows the bar after a hit that left `progressValue` of the health, for 3 s if it stays high.
+    void ShowHit(float progressValue);
     // Colours and scales the bar by progressValue.
     void ShowProgress();
     void UpdateCache();
     void Update() override;
+    void Prefetch(uint8_t callback) const override;
     // The frame step with an explicit delta (the unit calls it too when it is driven by hand).
     void Step(float df);
 };

@@ -121,6 +121,26 @@ void UnitEnemy::Init() {
     _status = UnitStatus::Working;
 }
 
+// The step and the frame read the fields up to the body's and shadow's references; the frame
+// then moves the body and shadow, and a burning unit's hits show its health bar.
+size_t UnitEnemy::WalkBytes() const {
+    return static_cast<size_t>(reinterpret_cast<const char*>(&spriteObjectLeft) - reinterpret_cast<const char*>(this));
+}
+
+void UnitEnemy::Prefetch(uint8_t callback) const {
+    if (_status != UnitStatus::Working) return;
+    if (callback == CallsFixedUpdate) {
+        if (BurningLifeTime > 0 && progressBarHealth) PrefetchBytes(progressBarHealth, sizeof(ProgressBarHealth));
+        return;
+    }
+    PrefetchBytes(&transform(), sizeof(Transform));
+    if (is_spriteShadowObject) {
+        spriteShadowObject.Prefetch(128);
+        spriteObject.Prefetch(128);
+    }
+    if (FrozenTime > 0 || isFadeFrozenColor) PrefetchBytes(&ColorSave, 2 * sizeof(Color));
+}
+
 // ---- the fixed step: lane, freezing, burning ----
 
 void UnitEnemy::FixedUpdate() {
@@ -168,11 +188,7 @@ void UnitEnemy::AddDamage(Tower* tower, float damage, float armor_destruction_fo
     HealthCurrent -= dealt;
     if (tower)
         if (ILevelTowers* towers = Managers::levelTowers.Get()) towers->CreditTowerDamage(*tower, dealt);
-    if (progressBarHealth) {
-        progressBarHealth->progressValue = HealthCurrent > Mathf::Epsilon ? HealthCurrent / HealthFull : 0;
-        progressBarHealth->timeLeft = 3;
-        progressBarHealth->isShowProgressBar = true;
-    }
+    if (progressBarHealth) progressBarHealth->ShowHit(HealthCurrent > Mathf::Epsilon ? HealthCurrent / HealthFull : 0);
 }
 
 void UnitEnemy::DestroyUnitEnemy(bool isDestroyUnitEnemy) {

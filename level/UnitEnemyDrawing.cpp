@@ -190,6 +190,21 @@ void UnitEnemyDrawing::Sort(ParticleSystem* ps, Emitting& state, int layer, int 
     state.order = order;
 }
 
+// The drawing reads its record of what it handed out, the unit's looks and the emitters that run.
+void UnitEnemyDrawing::Prefetch(uint8_t) const {
+    if (unit_) {
+        const char* from = reinterpret_cast<const char*>(&unit_->_status);
+        PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&unit_->particleEffectList + 1) - from));
+    }
+    for (const std::string& name : handedNames_) __builtin_prefetch(name.data());
+    if (!trails.empty()) {
+        PrefetchBytes(trails.data(), trails.size() * sizeof(ParticleSystem*));
+        PrefetchBytes(trailStates_.data(), trailStates_.size() * sizeof(Emitting));
+    }
+    if (flameState_.enabled) PrefetchBytes(flame, 128);
+    if (smokeState_.enabled) PrefetchBytes(smoke, 128);
+}
+
 void UnitEnemyDrawing::LateUpdate() {
     if (!unit_) unit_ = GetComponent<UnitEnemy>();
     UnitEnemy* unit = unit_;

@@ -46,6 +46,8 @@ public:
     std::vector<ParticleSystem*> trails;
 
     void LateUpdate() override;
+    size_t WalkBytes() const override { return sizeof(UnitEnemyDrawing); }
+    void Prefetch(uint8_t callback) const override;
 
 private:
     // What the drawing last did to an emitter: switched on, placed, and its layer and order.

@@ -570,3 +570,49 @@ TEST_F(WorldTest, ObjectsMadeAndDestroyedEveryFrameAreCalledInCreationOrderWhile
         EXPECT_EQ(world.ObjectCount(), live.size());
     }
 }
+
+namespace {
+
+// Journals the walks' requests for its memory, and its updates.
+struct AsksAhead : Component {
+    explicit AsksAhead(int number) : number(number) {}
+    void Update() override { journal.push_back("u" + std::to_string(number)); }
+    void Prefetch(uint8_t callback) const override {
+        journal.push_back((callback == CallsUpdate ? "p" : "?") + std::to_string(number));
+    }
+    int number;
+};
+
+}  // namespace
+
+TEST_F(WorldTest, AWalkAsksAheadOnlyTheComponentsItWillCall) {
+    // Forty in a row, every fifth disabled: each called one is asked for its memory before its
+    // update, the disabled ones never; one destroyed in the frame before is not asked either.
+    std::vector<AsksAhead*> all;
+    for (int i = 0; i < 40; ++i) {
+        all.push_back(GameObject::Create("o" + std::to_string(i))->AddComponent<AsksAhead>(i));
+        if (i % 5 == 0) all.back()->SetEnabled(false);
+    }
+    world.Step(kFrame);
+    GameObject::Destroy(all[21]->gameObject());
+    world.Step(kFrame);
+    journal.clear();
+    world.Step(kFrame);
+    auto at = [&](const std::string& line) { return std::ranges::find(journal, line) - journal.begin(); };
+    const auto end = static_cast<std::ptrdiff_t>(journal.size());
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE("component " + std::to_string(i));
+        const std::string n = std::to_string(i);
+        if (i % 5 == 0 || i == 21) {
+            EXPECT_EQ(at("u" + n), end);
+            EXPECT_EQ(at("p" + n), end);
+            continue;
+        }
+        ASSERT_LT(at("u" + n), end);
+        // The first components of the walk have no one far enough before them to ask them.
+        if (i >= 8) {
+            EXPECT_LT(at("p" + n), at("u" + n));
+        }
+    }
+    EXPECT_EQ(std::ranges::count_if(journal, [](const std::string& line) { return line[0] == '?'; }), 0);
+}
