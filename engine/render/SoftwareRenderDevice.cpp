@@ -1,5 +1,6 @@
 #include "engine/render/SoftwareRenderDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -74,7 +75,8 @@ struct SoftwareRenderDevice::BandWork {
     std::vector<Run> runs;
 };
 
-// Threads that take numbered jobs until none is left; the calling thread works too.
+// Threads that take numbered jobs until none is left; the calling thread works too, and a
+// run ends as soon as its jobs are done, whether or not every thread has woken for it.
 class SoftwareRenderDevice::Workers {
 public:
     explicit Workers(int count) {
@@ -95,57 +97,92 @@ public:
             for (int i = 0; i < jobCount; ++i) job(i);
             return;
         }
+        uint64_t run;
         {
             std::lock_guard lock(mutex);
             current = &job;
             jobs = jobCount;
-            next = 0;
-            busy = static_cast<int>(threads.size());
-            ++generation;
+            finished.store(0, std::memory_order_relaxed);
+            run = generation.load(std::memory_order_relaxed) + 1;
+            next.store(run << 32, std::memory_order_relaxed);
+            generation.store(run, std::memory_order_release);
         }
         wake.notify_all();
-        Work();
-        std::unique_lock lock(mutex);
-        done.wait(lock, [this] { return busy == 0; });
-        current = nullptr;
+        Work(run, job, jobCount);
+        for (int spin = 0; finished.load(std::memory_order_acquire) < jobCount; ++spin) {
+            if (spin < SpinLimit) {
+                Pause();
+                continue;
+            }
+            std::unique_lock lock(mutex);
+            done.wait(lock, [&] { return finished.load(std::memory_order_acquire) >= jobCount; });
+        }
     }
 
 private:
-    void Work() {
-        for (int i = next++; i < jobs; i = next++) (*current)(i);
+    // Spins of a thread that waits, a few tens of microseconds: long enough to catch the next
+    // run of the same frame without going to sleep.
+    static constexpr int SpinLimit = 2000;
+    static void Pause() {
+#ifdef __SSE2__
+        _mm_pause();
+#endif
+    }
+    // Takes the jobs of run `run` one by one until none is left. Each is claimed with the
+    // run's number, so that a thread that wakes late never takes a job of a later run.
+    void Work(uint64_t run, const std::function<void(int)>& job, int jobCount) {
+        uint64_t n = next.load(std::memory_order_relaxed);
+        for (;;) {
+            if ((n >> 32) != run || static_cast<int>(n & 0xFFFFFFFFu) >= jobCount) return;
+            if (!next.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) continue;
+            job(static_cast<int>(n & 0xFFFFFFFFu));
+            if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == jobCount) {
+                std::lock_guard lock(mutex);
+                done.notify_all();
+            }
+            n = next.load(std::memory_order_relaxed);
+        }
     }
     void Loop() {
         uint64_t seen = 0;
         for (;;) {
+            for (int spin = 0; spin < SpinLimit && generation.load(std::memory_order_acquire) == seen; ++spin) Pause();
+            const std::function<void(int)>* job;
+            int jobCount;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return stopping || generation != seen; });
+                wake.wait(lock, [&] { return stopping || generation.load(std::memory_order_relaxed) != seen; });
                 if (stopping) return;
-                seen = generation;
+                seen = generation.load(std::memory_order_relaxed);
+                job = current;
+                jobCount = jobs;
             }
-            Work();
-            std::lock_guard lock(mutex);
-            if (--busy == 0) done.notify_one();
+            Work(seen, *job, jobCount);
         }
     }
 
     std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable wake, done;
+    // The current run's jobs, set under the mutex.
     const std::function<void(int)>* current = nullptr;
-    std::atomic<int> next{0};
     int jobs = 0;
-    int busy = 0;
-    uint64_t generation = 0;
+    // The run's number (high half) and its next job (low half).
+    std::atomic<uint64_t> next{0};
+    std::atomic<int> finished{0};
+    std::atomic<uint64_t> generation{0};
     bool stopping = false;
 };
 
 namespace {
 
-// Rows a job of the threads draws: a band of the frame stays in the cache while its shapes draw.
-constexpr int BandHeight = 16;
-// Shapes a job of the threads sets up.
-constexpr int ShapesPerJob = 1024;
+// Rows a job of the threads draws: a band of the frame stays in the cache while its shapes
+// draw. Many threads share thinner bands, so that they finish at about the same time; one
+// thread draws thicker ones, so that fewer shapes cross from one band into the next.
+constexpr int ThinBand = 16, ThickBand = 32;
+// Shapes a job of the threads sets up: fewer where many threads share them, so that each
+// has some.
+constexpr int FewShapesPerJob = 256, ManyShapesPerJob = 1024;
 
 // v / 255 rounded, for v in 0..255*255, without a division.
 inline uint8_t Div255(int v) {
@@ -238,6 +275,55 @@ void Span(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* 
     }
 }
 
+// A glow: a texture with one tint added to what lies beneath. Its coordinates step as in
+// Span, one pixel after another; the tint and the sum go four pixels at a time.
+template <bool white>
+void GlowSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pixel* row, int from, int x0, int x1,
+              float py) {
+    float px = from + 0.5f;
+    float u = t.base[0] + t.dx[0] * px + t.dy[0] * py, v = t.base[1] + t.dx[1] * px + t.dy[1] * py;
+    const float du = t.dx[0], dv = t.dx[1];
+    const int mr = static_cast<int>(t.base[2]), mg = static_cast<int>(t.base[3]);
+    const int mb = static_cast<int>(t.base[4]), ma = static_cast<int>(t.base[5]);
+    const int tw = texture->Width(), th = texture->Height();
+    const Pixel* texels = texture->Data();
+    for (int x = from; x < x0; ++x) u += du, v += dv;
+    auto next = [&] {
+        int iu = static_cast<int>(u), iv = static_cast<int>(v);
+        iu = iu < 0 ? 0 : iu >= tw ? tw - 1 : iu;
+        iv = iv < 0 ? 0 : iv >= th ? th - 1 : iv;
+        u += du, v += dv;
+        return std::bit_cast<uint32_t>(texels[iv * tw + iu]);
+    };
+    int x = x0;
+#ifdef __SSE2__
+    // In 16-bit lanes, (s m + 128) 257 >> 16 is the rounded s m / 255; the alpha lanes add nothing.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rgbMask = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257);
+    const __m128i tint = _mm_set_epi16(short(ma), short(mb), short(mg), short(mr), short(ma), short(mb), short(mg), short(mr));
+    auto add = [&](__m128i src) {
+        if constexpr (!white) src = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(src, tint), half), by257);
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+        return _mm_and_si128(_mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(src, alpha), half), by257), rgbMask);
+    };
+    for (; x + 3 < x1; x += 4) {
+        const uint32_t s0 = next(), s1 = next(), s2 = next(), s3 = next();
+        if (((s0 | s1 | s2 | s3) >> 24) == 0) continue;
+        const __m128i src = _mm_set_epi32(int(s3), int(s2), int(s1), int(s0));
+        const __m128i sum = _mm_packus_epi16(add(_mm_unpacklo_epi8(src, zero)), add(_mm_unpackhi_epi8(src, zero)));
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), sum));
+    }
+#endif
+    for (; x < x1; ++x) {
+        Pixel p = std::bit_cast<Pixel>(next());
+        int r = p.r, g = p.g, b = p.b, a = p.a;
+        if constexpr (!white) r = Div255(r * mr), g = Div255(g * mg), b = Div255(b * mb), a = Div255(a * ma);
+        Put<BlendMode::Additive>(row[x], r, g, b, a);
+    }
+}
+
 // The common case, a sprite with one tint blended by alpha: texture coordinates step in
 // 16.16 fixed point, clamped only where the span's ends leave the texture (`inside` false).
 template <bool white, bool inside>
@@ -279,6 +365,48 @@ void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count
         __m128i result = _mm_mulhi_epu16(sum, by257);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(result, result));
     };
+    // The same for four pixels, the texels given as one.
+    auto blendFour = [&](Pixel* at, __m128i four) {
+        auto blend = [&](__m128i src, __m128i dst) {
+            if constexpr (!white) src = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(src, tint), half), by257);
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+            src = _mm_or_si128(_mm_and_si128(src, rgbMask), alphaFull);
+            __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, alpha), _mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha))), half);
+            return _mm_mulhi_epu16(sum, by257);
+        };
+        __m128i* place = reinterpret_cast<__m128i*>(at);
+        const __m128i dst = _mm_loadu_si128(place);
+        _mm_storeu_si128(place, _mm_packus_epi16(blend(_mm_unpacklo_epi8(four, zero), _mm_unpacklo_epi8(dst, zero)),
+                                                 blend(_mm_unpackhi_epi8(four, zero), _mm_unpackhi_epi8(dst, zero))));
+    };
+    if constexpr (inside) {
+        if (tw < 32768 && th < 32768) {
+            // Four texels' places at once: each lane holds the texel's row in its high half and
+            // its column in the low one, and one multiply-add makes row * tw + column.
+            auto times = [](int32_t step, uint32_t k) { return static_cast<int32_t>(static_cast<uint32_t>(step) * k); };
+            __m128i u4 = _mm_add_epi32(_mm_set1_epi32(U), _mm_setr_epi32(0, dU, times(dU, 2), times(dU, 3)));
+            __m128i v4 = _mm_add_epi32(_mm_set1_epi32(V), _mm_setr_epi32(0, dV, times(dV, 2), times(dV, 3)));
+            const __m128i stepU = _mm_set1_epi32(times(dU, 4)), stepV = _mm_set1_epi32(times(dV, 4));
+            const __m128i rows = _mm_set1_epi32(static_cast<int>(0xFFFF0000u)), scale = _mm_set1_epi32((tw << 16) | 1);
+            const uint32_t* words = reinterpret_cast<const uint32_t*>(texels);
+            alignas(16) int32_t at[4];
+            for (; i + 3 < count; i += 4, U += 4 * dU, V += 4 * dV) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                                _mm_madd_epi16(_mm_or_si128(_mm_and_si128(v4, rows), _mm_srli_epi32(u4, 16)), scale));
+                u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV);
+                const uint32_t s0 = words[at[0]], s1 = words[at[1]], s2 = words[at[2]], s3 = words[at[3]];
+                if (((s0 | s1 | s2 | s3) >> 24) == 0) continue;
+                const __m128i four = _mm_set_epi32(int(s3), int(s2), int(s1), int(s0));
+                if constexpr (white) {
+                    if (((s0 & s1 & s2 & s3) >> 24) == 0xFF) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+                        continue;
+                    }
+                }
+                blendFour(out + i, four);
+            }
+        }
+    }
     // Four texels a time, so that the clear and the opaque stretches of a sprite cost a test each.
     for (; i + 3 < count; i += 4, U += 4 * dU, V += 4 * dV) {
         uint32_t s0 = texel(U, V), s1 = texel(U + dU, V + dV);
@@ -290,8 +418,7 @@ void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count
                 continue;
             }
         }
-        blendTwo(out + i, s0, s1);
-        blendTwo(out + i + 2, s2, s3);
+        blendFour(out + i, _mm_set_epi32(int(s3), int(s2), int(s1), int(s0)));
     }
     for (; i + 1 < count; i += 2, U += 2 * dU, V += 2 * dV) blendTwo(out + i, texel(U, V), texel(U + dU, V + dV));
 #endif
@@ -341,6 +468,14 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
 
 // Pixel rows as bit sets, one bit a pixel.
 inline void SetBits(uint64_t* bits, int x0, int x1) {
+    if (const int n = x1 - x0; n > 0 && n <= 64) {
+        // Within two words at most.
+        const int word = x0 >> 6, shift = x0 & 63;
+        const uint64_t mask = n == 64 ? ~0ull : (1ull << n) - 1;
+        bits[word] |= mask << shift;
+        if (shift + n > 64) bits[word + 1] |= mask >> (64 - shift);
+        return;
+    }
     for (int x = x0; x < x1;) {
         int word = x >> 6, shift = x & 63, n = std::min(64 - shift, x1 - x);
         bits[word] |= (n == 64 ? ~0ull : ((1ull << n) - 1)) << shift;
@@ -372,41 +507,45 @@ inline int LastClearBit(const uint64_t* bits, int begin, int end) {
     return begin - 1;
 }
 
-// The first pixel past the left lines and the first past the right ones, at row number t.
-inline void Limits(const SoftwareRenderDevice::Triangle::Lines& lines, float t, int& left, int& right) {
-#ifdef __SSE2__
-    // The same operations as one lane at a time, four at once.
-    __m128 c = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(lines.k), _mm_set1_ps(t)), _mm_loadu_ps(lines.m));
-    c = _mm_min_ps(_mm_set1_ps(1e6f), _mm_max_ps(_mm_set1_ps(-1e6f), c));
-    __m128i floor = _mm_cvttps_epi32(c);
-    floor = _mm_add_epi32(floor, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(floor))));
-    __m128i on = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lines.onLine)),
-                               _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(floor), c)));
-    __m128 past = _mm_cvtepi32_ps(_mm_add_epi32(_mm_add_epi32(floor, _mm_set1_epi32(1)), on));
-    __m128 swapped = _mm_shuffle_ps(past, past, _MM_SHUFFLE(2, 3, 0, 1));
-    __m128 least = _mm_min_ps(past, swapped);
-    left = static_cast<int>(_mm_cvtss_f32(_mm_max_ps(past, swapped)));
-    right = static_cast<int>(_mm_cvtss_f32(_mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 2, 2, 2))));
-#else
-    int past[4];
-    for (int i = 0; i < 4; ++i) {
-        float c = std::min(1e6f, std::max(-1e6f, lines.k[i] * t + lines.m[i]));
-        int floor = Floor(c);
-        past[i] = floor + 1 + (lines.onLine[i] & -(static_cast<float>(floor) == c));
-    }
-    left = std::max(past[0], past[1]);
-    right = std::min(past[2], past[3]);
-#endif
-}
+// Rows a band may hold, in whole groups of four.
+constexpr int BandRows = (ThickBand + 3) / 4 * 4;
 
-// A region's pixels [x0, x1) of row y, within [xl, xr).
-inline void RegionRow(const SoftwareRenderDevice::Triangle::Region& region, int y, int minY, int xl, int xr, int& x0,
-                      int& x1) {
-    int left, right;
-    Limits(region.lines, static_cast<float>(y - minY), left, right);
-    x0 = std::max(xl, left);
-    x1 = std::min(xr, right);
-    if (y < region.y0 || y >= region.y1) x1 = x0;
+// The first pixel past the left lines and the first past the right ones, for `count` rows
+// numbered t0, t0 + 1, ... (plus a half where `half`), at most a band's.
+inline void RowLimits(const SoftwareRenderDevice::Triangle::Lines& lines, int t0, bool half, int count, int* left,
+                      int* right) {
+#ifdef __SSE2__
+    // Four rows at once, each lane the operations of one line at one row.
+    for (int r = 0; r < count; r += 4) {
+        __m128 t = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(t0 + r), _mm_setr_epi32(0, 1, 2, 3)));
+        if (half) t = _mm_add_ps(t, _mm_set1_ps(0.5f));
+        __m128 past[4];
+        for (int i = 0; i < 4; ++i) {
+            __m128 c = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(lines.k[i]), t), _mm_set1_ps(lines.m[i]));
+            c = _mm_min_ps(_mm_set1_ps(1e6f), _mm_max_ps(_mm_set1_ps(-1e6f), c));
+            __m128i floor = _mm_cvttps_epi32(c);
+            floor = _mm_add_epi32(floor, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(floor))));
+            __m128i on = _mm_and_si128(_mm_set1_epi32(lines.onLine[i]),
+                                       _mm_castps_si128(_mm_cmpeq_ps(_mm_cvtepi32_ps(floor), c)));
+            past[i] = _mm_cvtepi32_ps(_mm_add_epi32(_mm_add_epi32(floor, _mm_set1_epi32(1)), on));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(left + r), _mm_cvttps_epi32(_mm_max_ps(past[0], past[1])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(right + r), _mm_cvttps_epi32(_mm_min_ps(past[2], past[3])));
+    }
+#else
+    for (int r = 0; r < count; ++r) {
+        float t = static_cast<float>(t0 + r);
+        if (half) t += 0.5f;
+        int past[4];
+        for (int i = 0; i < 4; ++i) {
+            float c = std::min(1e6f, std::max(-1e6f, lines.k[i] * t + lines.m[i]));
+            int floor = Floor(c);
+            past[i] = floor + 1 + (lines.onLine[i] & -(static_cast<float>(floor) == c));
+        }
+        left[r] = std::max(past[0], past[1]);
+        right[r] = std::min(past[2], past[3]);
+    }
+#endif
 }
 
 // Whether all pixels [x0, x1) are set (`value`) or all clear, for a short stretch.
@@ -422,6 +561,14 @@ inline bool AllBits(const uint64_t* bits, int x0, int x1) {
     return true;
 }
 
+// Pixels [x, x + n) of a row (n from 1 to 64) as the low bits of a word.
+inline uint64_t Bits64(const uint64_t* bits, int x, int n) {
+    const int word = x >> 6, shift = x & 63;
+    uint64_t w = bits[word] >> shift;
+    if (shift + n > 64) w |= bits[word + 1] << (64 - shift);
+    return n == 64 ? w : w & ((1ull << n) - 1);
+}
+
 // Runs of uncovered pixels closer than this are drawn as one.
 constexpr int RunGap = 8;
 
@@ -430,22 +577,54 @@ constexpr int RunGap = 8;
 void CollectRuns(const SoftwareRenderDevice::Triangle& t, int shape, int y0, int y1, uint64_t* hidden, int words,
                  std::vector<SoftwareRenderDevice::Run>& runs) {
     using Triangle = SoftwareRenderDevice::Triangle;
-    int ya = std::max(t.minY, y0), yb = std::min(t.maxY, y1);
-    for (int y = ya; y < yb; ++y) {
+    const int ya = std::max(t.minY, y0), yb = std::min(t.maxY, y1);
+    if (ya >= yb) return;
+    // The bounds of all the band's rows first, then the rows one by one.
+    const int count = yb - ya;
+    alignas(16) int lefts[BandRows], rights[BandRows], seenLefts[BandRows], seenRights[BandRows];
+    alignas(16) int solidLefts[BandRows], solidRights[BandRows];
+    RowLimits(t.edges, ya, true, count, lefts, rights);
+    if (t.trimmed) RowLimits(t.seen.lines, ya - t.minY, false, count, seenLefts, seenRights);
+    if (t.hides == Triangle::Hides::OpaqueTexels) RowLimits(t.solid.lines, ya - t.minY, false, count, solidLefts, solidRights);
+    for (int r = 0; r < count; ++r) {
+        const int y = ya + r;
         float py = y + 0.5f;
         bool empty = false;
         for (int f = 0; f < t.flatCount; ++f) {
             float s = t.flatB[f] * py + t.flatC[f];
             if (!(s > 0 || (s == 0 && t.flatInclusive[f]))) empty = true;
         }
-        int xl, xr;
-        Limits(t.edges, py, xl, xr);
-        xl = std::max(xl, t.minX), xr = std::min(xr, t.maxX);
+        const int xl = std::max(lefts[r], t.minX), xr = std::min(rights[r], t.maxX);
         if (empty || xl >= xr) continue;
         uint64_t* rowHidden = hidden + static_cast<size_t>(y - y0) * words;
         int s0 = xl, s1 = xr;
-        if (t.trimmed) RegionRow(t.seen, y, t.minY, xl, xr, s0, s1);
-        if (s0 < s1) {
+        if (t.trimmed) {
+            s0 = std::max(xl, seenLefts[r]), s1 = std::min(xr, seenRights[r]);
+            if (y < t.seen.y0 || y >= t.seen.y1) s1 = s0;
+        }
+        if (s0 < s1 && s1 - s0 <= 64) {
+            // The common short row: its hidden pixels as one word, bit i for pixel s0 + i.
+            const int n = s1 - s0;
+            const uint64_t covered = Bits64(rowHidden, s0, n);
+            const uint64_t open = ~covered & (n == 64 ? ~0ull : (1ull << n) - 1);
+            if (covered == 0) {
+                runs.push_back({shape, y, xl, s0, s1});
+            } else if (open != 0 && t.trimmed) {
+                // The first pixel from i on whose bit is among `bits`, else n.
+                auto first = [n](uint64_t bits, int i) {
+                    bits = i < 64 ? bits & (~0ull << i) : 0;
+                    return bits ? std::countr_zero(bits) : n;
+                };
+                for (int x = std::countr_zero(open); x < n;) {
+                    int end = first(covered, x);
+                    for (int next; end < n && (next = first(open, end)) - end < RunGap && next < n;) end = first(covered, next);
+                    runs.push_back({shape, y, xl, s0 + x, s0 + end});
+                    x = first(open, end);
+                }
+            } else if (open != 0) {
+                runs.push_back({shape, y, xl, s0 + std::countr_zero(open), s0 + 64 - std::countl_zero(open)});
+            }
+        } else if (s0 < s1) {
             if (AllBits<false>(rowHidden, s0, s1)) {
                 runs.push_back({shape, y, xl, s0, s1});
             } else if (t.trimmed) {
@@ -465,9 +644,8 @@ void CollectRuns(const SoftwareRenderDevice::Triangle& t, int shape, int y0, int
         if (t.hides == Triangle::Hides::WholeRows) {
             SetBits(rowHidden, xl, xr);
         } else if (t.hides == Triangle::Hides::OpaqueTexels) {
-            int o0, o1;
-            RegionRow(t.solid, y, t.minY, xl, xr, o0, o1);
-            if (o0 < o1) SetBits(rowHidden, o0, o1);
+            const int o0 = std::max(xl, solidLefts[r]), o1 = std::min(xr, solidRights[r]);
+            if (o0 < o1 && y >= t.solid.y0 && y < t.solid.y1) SetBits(rowHidden, o0, o1);
         }
     }
 }
@@ -588,6 +766,7 @@ using SpanFunction = void (*)(const SoftwareRenderDevice::Triangle&, const Image
 template <BlendMode blend>
 SpanFunction ChooseSpan(const SoftwareRenderDevice::Triangle& t, bool textured) {
     if (textured && blend == BlendMode::Alpha && t.uniformColor) return t.white ? SpriteSpan<true> : SpriteSpan<false>;
+    if (textured && blend == BlendMode::Additive && t.uniformColor) return t.white ? GlowSpan<true> : GlowSpan<false>;
     if (textured)
         return t.white ? Span<blend, true, true, true> : t.uniformColor ? Span<blend, true, true, false> : Span<blend, true, false, false>;
     return t.uniformColor ? Span<blend, false, true, false> : Span<blend, false, false, false>;
@@ -800,7 +979,8 @@ void SoftwareRenderDevice::EndFrame() {
         clips.clear();
     }
     const int triangleCount = static_cast<int>(indices.size() / 3);
-    const int bands = (height + BandHeight - 1) / BandHeight;
+    const int bandHeight = workers->Count() > 1 ? ThinBand : ThickBand;
+    const int bands = (height + bandHeight - 1) / bandHeight;
     triangles.resize(triangleCount);
     // Which batch each triangle belongs to.
     batchOf.resize(triangleCount);
@@ -810,9 +990,10 @@ void SoftwareRenderDevice::EndFrame() {
     }
     // Which triangles make a drawn quad with the next one (2), found by the threads...
     pairing.resize(triangleCount);
-    const int jobs = (triangleCount + ShapesPerJob - 1) / ShapesPerJob;
+    const int shapesPerJob = workers->Count() > 1 ? FewShapesPerJob : ManyShapesPerJob;
+    const int jobs = (triangleCount + shapesPerJob - 1) / shapesPerJob;
     workers->Run(jobs, [&](int job) {
-        for (int i = job * ShapesPerJob, end = std::min(triangleCount, i + ShapesPerJob); i < end; ++i) {
+        for (int i = job * shapesPerJob, end = std::min(triangleCount, i + shapesPerJob); i < end; ++i) {
             const Batch& batch = batches[batchOf[i]];
             const int* x = &indices[3 * i];
             const int* y = x + 3;
@@ -832,7 +1013,7 @@ void SoftwareRenderDevice::EndFrame() {
     workers->Run(jobs, [&](int job) {
         std::vector<int>* jobBins = &bins[static_cast<size_t>(job) * bands];
         for (int band = 0; band < bands; ++band) jobBins[band].clear();
-        for (int i = job * ShapesPerJob, end = std::min(triangleCount, i + ShapesPerJob); i < end; ++i) {
+        for (int i = job * shapesPerJob, end = std::min(triangleCount, i + shapesPerJob); i < end; ++i) {
             Triangle& t = triangles[i];
             // What the set-up leaves as it was where it finds nothing to draw.
             t.batch = -1;
@@ -849,14 +1030,24 @@ void SoftwareRenderDevice::EndFrame() {
             const Batch& batch = batches[batchOf[i]];
             SetUp(t, v, corners, batch, batchOf[i], batch.texture.get(), drift);
             if (t.batch < 0) continue;
-            for (int band = t.minY / BandHeight, last = (t.maxY - 1) / BandHeight; band <= last; ++band)
+            for (int band = t.minY / bandHeight, last = (t.maxY - 1) / bandHeight; band <= last; ++band)
                 jobBins[band].push_back(i);
         }
     });
     bandWork.resize(bands);
     if (cleared) clearRow.assign(width, clearPixel);
-    workers->Run(bands, [&](int band) {
-        RasteriseBand(band, jobs, bands, band * BandHeight, std::min(height, (band + 1) * BandHeight));
+    // The busiest bands first, so that the threads finish at about the same time rather than
+    // one taking a crowded band last.
+    bandOrder.resize(bands);
+    for (int band = 0; band < bands; ++band) {
+        size_t shapes = 0;
+        for (int job = 0; job < jobs; ++job) shapes += bins[static_cast<size_t>(job) * bands + band].size();
+        bandOrder[band] = {shapes, band};
+    }
+    if (workers->Count() > 1) std::sort(bandOrder.begin(), bandOrder.end(), std::greater<>());
+    workers->Run(bands, [&](int job) {
+        const int band = bandOrder[job].second;
+        RasteriseBand(band, jobs, bands, band * bandHeight, std::min(height, (band + 1) * bandHeight));
     });
     stats.drawCalls = static_cast<int>(std::count_if(batches.begin(), batches.end(), [](const Batch& b) { return b.indexCount > 0; }));
     stats.triangles = triangleCount;

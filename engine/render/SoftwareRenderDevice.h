@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
@@ -74,6 +75,8 @@ private:
     std::vector<std::vector<int>> bins;
     std::vector<Pixel> clearRow;
     std::vector<BandWork> bandWork;
+    // The bands in the order the threads take them, with the shapes each holds.
+    std::vector<std::pair<size_t, int>> bandOrder;
     // Each drawn texture's measure, by its id, until it goes unused for a while.
     std::unordered_map<uint64_t, CachedCoverage> coverages;
     uint64_t frameNumber = 0;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/render/SdlRenderDevice.h"
@@ -496,5 +498,62 @@ TEST(SoftwareRenderDevice, SkippingHiddenPixelsKeepsThePicture) {
             for (int i = 0; i < W * H; ++i) differing += !(expected.Data()[i] == got.Data()[i]);
             EXPECT_EQ(differing, 0);
         }
+    }
+}
+
+// A glow adds each texel, times the tint and then times its own alpha (each product rounded
+// to the nearest of 255ths), to what lies beneath, each channel up to 255 at most; the alpha
+// beneath stays. Texels one to a pixel, in rows long enough for stretches of four and a rest,
+// clear ones among them (four in a row too), over dark and over bright ground.
+TEST(SoftwareRenderDevice, GlowsAddTheTintedTexelsExactly) {
+    constexpr int TW = 23, TH = 4, X = 5, Y = 3;
+    Image image(TW, TH);
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            uint8_t a = uint8_t((x * 53 + y * 29) % 256);
+            if (x % 5 == 0 || (y == 0 && x >= 4 && x < 8)) a = 0;
+            if (x % 7 == 1) a = 255;
+            image.At(x, y) = {uint8_t((x * 37 + y * 11) % 256), uint8_t((x * 91 + 200) % 256), uint8_t(255 - x * 7), a};
+        }
+    auto texture = Texture::Create(image);
+    auto round255 = [](int v) { return (2 * v + 255) / 510; };
+    struct Case {
+        const char* name;
+        Color tint;
+        Color ground;
+    };
+    for (const Case& c : {Case{"white over dark", Color::White(), Color::Bytes(0, 0, 0)},
+                          Case{"white over bright", Color::White(), Color::Bytes(200, 250, 10)},
+                          Case{"tinted over dark", Color(1, 0.5f, 0.25f, 1), Color::Bytes(20, 30, 40)},
+                          Case{"tinted and faded over bright", Color(0.3f, 0.9f, 1, 0.6f), Color::Bytes(240, 100, 230)}}) {
+        SCOPED_TRACE(c.name);
+        SoftwareRenderDevice device(40, 12, 1);
+        device.BeginFrame(c.ground);
+        const Vertex v[4] = {{{X, Y}, c.tint, {0, 0}}, {{X + TW, Y}, c.tint, {1, 0}},
+                             {{X + TW, Y + TH}, c.tint, {1, 1}}, {{X, Y + TH}, c.tint, {0, 1}}};
+        const int quad[6] = {0, 1, 2, 0, 2, 3};
+        device.DrawTriangles(texture.get(), v, quad, BlendMode::Additive);
+        device.EndFrame();
+        const Pixel ground = Pixel::FromColor(c.ground), tint = Pixel::FromColor(c.tint);
+        int differing = 0;
+        std::string first;
+        for (int y = 0; y < TH; ++y)
+            for (int x = 0; x < TW; ++x) {
+                const Pixel t = image.At(x, y);
+                const int a = round255(t.a * tint.a);
+                auto channel = [&](int texel, int tone, int beneath) {
+                    return uint8_t(std::min(255, beneath + round255(round255(texel * tone) * a)));
+                };
+                const Pixel expected{channel(t.r, tint.r, ground.r), channel(t.g, tint.g, ground.g),
+                                     channel(t.b, tint.b, ground.b), ground.a};
+                const Pixel got = device.Frame().At(X + x, Y + y);
+                if (!(got == expected) && differing++ == 0)
+                    first = testing::PrintToString(std::vector<int>{x, y, got.r, got.g, got.b, got.a, expected.r,
+                                                                    expected.g, expected.b, expected.a});
+            }
+        EXPECT_EQ(differing, 0) << "first (texel x, y, got, expected): " << first;
+        // Nothing beside the quad changes.
+        EXPECT_EQ(device.Frame().At(X - 1, Y), ground);
+        EXPECT_EQ(device.Frame().At(X + TW, Y + TH - 1), ground);
     }
 }
