@@ -69,8 +69,9 @@ struct SoftwareRenderDevice::Run {
 };
 
 // What one band's job keeps between frames: which of its pixels later shapes replace, and
-// its runs to draw.
-struct SoftwareRenderDevice::BandWork {
+// its runs to draw. A cache line of its own, since the threads of neighbouring bands add
+// runs at the same time.
+struct alignas(64) SoftwareRenderDevice::BandWork {
     std::vector<uint64_t> hidden;
     std::vector<Run> runs;
 };
