@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-float MinMaxCurve::Evaluate(float time, float random) const {
+float MinMaxCurve::EvaluateCurves(float time, float random) const {
     switch (mode) {
         case Mode::Constant: return constantMax;
         case Mode::TwoConstants: return constantMin + (constantMax - constantMin) * random;

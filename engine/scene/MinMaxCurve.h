@@ -15,7 +15,12 @@ public:
         : mode(Mode::TwoCurves), curveMultiplier(multiplier), curveMin(std::move(min)), curveMax(std::move(max)) {}
 
     // The value at `time` (0..1 of the span) for a random draw in 0..1.
-    float Evaluate(float time, float random = 0.5f) const;
+    float Evaluate(float time, float random = 0.5f) const {
+        // Most settings are constants: those need neither a call nor the curves' memory.
+        if (mode == Mode::Constant) return constantMax;
+        if (mode == Mode::TwoConstants) return constantMin + (constantMax - constantMin) * random;
+        return EvaluateCurves(time, random);
+    }
     // The largest value it can take (for bounds).
     float MaxValue() const;
 
@@ -26,4 +31,7 @@ public:
     float curveMultiplier = 1;
     AnimationCurve curveMin;
     AnimationCurve curveMax;
+
+private:
+    float EvaluateCurves(float time, float random) const;
 };

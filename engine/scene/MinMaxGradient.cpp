@@ -1,6 +1,6 @@
 #include "engine/scene/MinMaxGradient.h"
 
-::Color MinMaxGradient::Evaluate(float time, float random) const {
+::Color MinMaxGradient::EvaluateGradients(float time, float random) const {
     switch (mode) {
         case Mode::Color: return colorMax;
         case Mode::TwoColors: return ::Color::Lerp(colorMin, colorMax, random);

@@ -14,11 +14,19 @@ public:
         : mode(Mode::TwoGradients), gradientMin(std::move(min)), gradientMax(std::move(max)) {}
 
     // The colour at `time` (0..1 of the span) for a random draw in 0..1.
-    ::Color Evaluate(float time, float random = 0.5f) const;
+    ::Color Evaluate(float time, float random = 0.5f) const {
+        // Most colours are one or two: those need neither a call nor the gradients' memory.
+        if (mode == Mode::Color) return colorMax;
+        if (mode == Mode::TwoColors) return ::Color::Lerp(colorMin, colorMax, random);
+        return EvaluateGradients(time, random);
+    }
 
     Mode mode = Mode::Color;
     ::Color colorMin;
     ::Color colorMax;
     ::Gradient gradientMin;
     ::Gradient gradientMax;
+
+private:
+    ::Color EvaluateGradients(float time, float random) const;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -15,9 +17,42 @@ namespace {
 constexpr float Gravity = 9.81f;
 // The longest step taken at once: a long pause of the game does not throw particles far.
 constexpr float MaxStep = 0.1f;
+// The fastest a system runs: far faster, one step would go through countless cycles and stall
+// the frame (or never end, past the float's precision).
+constexpr float MaxSimulationSpeed = 100;
+
+// The first room made for particles: most systems never hold more.
+constexpr int FirstCapacity = 16;
 
 // A setting that is not a number reads as the fallback.
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// A turn by an angle in degrees, worked out once for several vectors. It gives the very numbers
+// Vec2::Rotated gives, and a turn by nothing needs no sine.
+struct Turn {
+    float c = 1;
+    float s = 0;
+    explicit Turn(float degrees) {
+        float r = degrees * 0.017453292f;
+        if (r == 0) {
+            s = r;
+        } else {
+            c = std::cos(r);
+            s = std::sin(r);
+        }
+    }
+    Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+};
+
+// Mathf::LerpAngle to the bit, without its remainder by 360 where that is the difference itself
+// (a turn of less than a whole one in a step).
+float LerpAngle(float a, float b, float t) {
+    float d = b - a;
+    if (!(std::fabs(d) < 360.f)) d = std::fmod(d, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d < -180.f) d += 360.f;
+    return a + d * Mathf::Clamp01(t);
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem() {
@@ -25,6 +60,8 @@ ParticleSystem::ParticleSystem() {
     rng_ = 0x9E3779B9u ^ static_cast<uint32_t>(creationSerial() * 2654435761u);
     if (rng_ == 0) rng_ = 1;
 }
+
+ParticleSystem::~ParticleSystem() = default;
 
 float ParticleSystem::Random01() {
     // xorshift32: small, quick and good enough for looks.
@@ -73,10 +110,14 @@ void ParticleSystem::Stop(StopBehavior behavior) {
 
 void ParticleSystem::Pause() {
     autoPlay_ = false;
-    if (playing_ || !particles_.empty()) paused_ = true;
+    if (playing_ || head_ != tail_) paused_ = true;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    head_ = tail_ = 0;
+    spinning_ = false;
+    unsettled_ = false;
+}
 
 void ParticleSystem::Emit(int count) {
     count = std::min(count, std::max(main.maxParticles, 0) - particleCount());
@@ -100,11 +141,11 @@ void ParticleSystem::Update() {
     Step(std::min(dt, MaxStep));
 }
 
-void ParticleSystem::Advance(Particle& p, float dt, Vec2 gravity) const {
-    p.velocity += gravity * dt;
-    if (main.drag > 0) p.velocity *= std::exp(-main.drag * dt);
-    p.position += p.velocity * dt;
-    p.rotation += p.angularVelocity * dt;
+void ParticleSystem::Advance(Motion& m, Appearance& a, float dt, Vec2 gravity) const {
+    m.velocity += gravity * dt;
+    if (main.drag > 0) m.velocity *= std::exp(-main.drag * dt);
+    m.position += m.velocity * dt;
+    a.rotation += a.angularVelocity * dt;
 }
 
 Vec2 ParticleSystem::Acceleration(float angle) const {
@@ -119,7 +160,7 @@ void ParticleSystem::Step(float dt) {
     if (autoPlay_ && main.playOnAwake) Play();
     autoPlay_ = false;
     if (!(dt > 0) || paused_) return;
-    dt *= std::max(main.simulationSpeed, 0.f);
+    dt *= std::clamp(Finite(main.simulationSpeed, 1), 0.f, MaxSimulationSpeed);
     if (dt <= 0) return;
     Pose now = CurrentPose();
     Pose before = hasLastPose_ ? lastPose_ : now;
@@ -127,12 +168,43 @@ void ParticleSystem::Step(float dt) {
     hasLastPose_ = true;
 
     Vec2 gravity = Acceleration(now.angle);
+    Vec2 velocityStep = gravity * dt;
+    float dragKeeps = main.drag > 0 ? std::exp(-main.drag * dt) : 1.f;
+    bool drag = main.drag > 0;
 
-    for (Particle& p : particles_) {
-        p.age += dt;
-        if (p.age < p.lifetime) Advance(p, dt, gravity);
-    }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    // From the newest back, so that the survivors close up towards the tail: the dead are
+    // mostly the oldest, and then hardly any survivor moves.
+    Motion* motion = motion_;
+    Appearance* appearance = appearance_;
+    // A turn of zero added leaves the turn as it is, but for a -0 at a particle's first step.
+    bool settle = unsettled_;
+    unsettled_ = false;
+    int write = tail_;
+    auto walk = [&](auto turning) {
+        for (int i = tail_ - 1; i >= head_; --i) {
+            Motion& m = motion[i];
+            bool turns = false;
+            if constexpr (decltype(turning)::value) turns = spinning_ || m.age == 0;
+            m.age += dt;
+            if (m.age < m.lifetime) {
+                m.velocity += velocityStep;
+                if (drag) m.velocity *= dragKeeps;
+                m.position += m.velocity * dt;
+                if (turns) appearance[i].rotation += appearance[i].angularVelocity * dt;
+            }
+            if (m.age >= m.lifetime) continue;
+            if (--write != i) {
+                motion[write] = m;
+                appearance[write] = appearance[i];
+            }
+        }
+    };
+    if (spinning_ || settle)
+        walk(std::true_type{});
+    else
+        walk(std::false_type{});
+    head_ = write;
+    if (head_ == tail_) Clear();
 
     if (playing_ && emitting_) {
         float left = dt;
@@ -143,17 +215,17 @@ void ParticleSystem::Step(float dt) {
         }
         if (left > 0) EmitOver(left, dt, before, now);
     }
-    if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+    if (playing_ && !emitting_ && head_ == tail_) playing_ = false;
 }
 
 void ParticleSystem::EmitOver(float dt, float frameDt, const Pose& from, const Pose& to) {
     float duration = std::max(Finite(main.duration, 5), 0.05f);
     // Never more new particles than there is room for: a huge rate must not stall the frame.
-    auto room = [&] { return std::max(main.maxParticles, 0) - static_cast<int>(particles_.size()); };
+    auto room = [&] { return std::max(main.maxParticles, 0) - particleCount(); };
     float remaining = dt;  // seconds of this step still ahead, measured back from its end
     auto poseAt = [&](float preAge) {
         float f = frameDt > 0 ? Mathf::Clamp01(1 - preAge / frameDt) : 1.f;
-        return Pose{Vec2::Lerp(from.position, to.position, f), Mathf::LerpAngle(from.angle, to.angle, f),
+        return Pose{Vec2::Lerp(from.position, to.position, f), LerpAngle(from.angle, to.angle, f),
                     Vec2::Lerp(from.scale, to.scale, f)};
     };
     // Emission by distance: spread along the way the object moved in this step.
@@ -223,8 +295,9 @@ void ParticleSystem::EmitOver(float dt, float frameDt, const Pose& from, const P
 }
 
 void ParticleSystem::Spawn(float cycleFraction, float preAge, const Pose& pose) {
-    if (static_cast<int>(particles_.size()) >= std::max(main.maxParticles, 0)) return;
-    Particle p;
+    if (particleCount() >= std::max(main.maxParticles, 0)) return;
+    Motion m;
+    Appearance appearance;
     float t = Mathf::Clamp01(cycleFraction);
 
     Vec2 where, way{0, 1};
@@ -255,41 +328,85 @@ void ParticleSystem::Spawn(float cycleFraction, float preAge, const Pose& pose) 
             }
         }
         if (shape.randomDirection) way = Vec2{1, 0}.Rotated(Random01() * 360);
-        where = (where + shape.position).Rotated(shape.rotation);
-        way = way.Rotated(shape.rotation);
+        Turn turn(shape.rotation);
+        where = turn(where + shape.position);
+        way = turn(way);
     }
 
-    p.lifetime = std::max(Finite(main.startLifetime.Evaluate(t, Random01()), 1), 1e-3f);
+    m.lifetime = std::max(Finite(main.startLifetime.Evaluate(t, Random01()), 1), 1e-3f);
     float speed = Finite(main.startSpeed.Evaluate(t, Random01()), 0);
-    p.startSize = std::max(Finite(main.startSize.Evaluate(t, Random01()), 0), 0.f);
-    p.startColor = main.startColor.Evaluate(t, Random01());
-    p.rotation = Finite(main.startRotation.Evaluate(t, Random01()), 0);
-    p.random = Random01();
+    appearance.startSize = std::max(Finite(main.startSize.Evaluate(t, Random01()), 0), 0.f);
+    appearance.startColor = main.startColor.Evaluate(t, Random01());
+    appearance.rotation = Finite(main.startRotation.Evaluate(t, Random01()), 0);
+    appearance.random = Random01();
     if (rotationOverLifetime.enabled)
-        p.angularVelocity = Finite(rotationOverLifetime.angularVelocity.Evaluate(t, Random01()), 0);
+        appearance.angularVelocity = Finite(rotationOverLifetime.angularVelocity.Evaluate(t, Random01()), 0);
 
     if (main.simulationSpace == SimulationSpace::World) {
+        Turn turn(pose.angle);
         Vec2 scaled{where.x * pose.scale.x, where.y * pose.scale.y};
-        p.position = pose.position + scaled.Rotated(pose.angle);
-        p.velocity = way.Rotated(pose.angle) * speed;
-        p.rotation += pose.angle;
+        m.position = pose.position + turn(scaled);
+        m.velocity = turn(way) * speed;
+        appearance.rotation += pose.angle;
     } else {
-        p.position = where;
-        p.velocity = way * speed;
+        m.position = where;
+        m.velocity = way * speed;
     }
 
     // Born part-way through the step: it has lived and moved for the rest of it already.
     if (preAge > 0) {
-        if (preAge >= p.lifetime) return;
-        p.age = preAge;
-        Advance(p, preAge, Acceleration(pose.angle));
+        if (preAge >= m.lifetime) return;
+        m.age = preAge;
+        Advance(m, appearance, preAge, Acceleration(pose.angle));
     }
-    particles_.push_back(p);
+    if (appearance.angularVelocity != 0) spinning_ = true;
+    if (!(preAge > 0) && appearance.rotation == 0 && std::signbit(appearance.rotation)) unsettled_ = true;
+    if (tail_ == capacity_) MakeRoom();
+    motion_[tail_] = m;
+    appearance_[tail_] = appearance;
+    ++tail_;
 }
 
-Vec2 ParticleSystem::WorldPosition(const Particle& p) const {
-    if (main.simulationSpace == SimulationSpace::World) return p.position;
-    return transform().TransformPoint(p.position);
+void ParticleSystem::MakeRoom() {
+    int count = particleCount();
+    if (capacity_ > 0 && count <= capacity_ / 4 * 3) {
+        // A quarter of the room or more lies before the head: slide the particles down to it.
+        std::copy(motion_ + head_, motion_ + tail_, motion_);
+        std::copy(appearance_ + head_, appearance_ + tail_, appearance_);
+    } else {
+        int capacity = capacity_ > 0 ? capacity_ * 2 : FirstCapacity;
+        // One block for both, the motions first: a system's particles lie together.
+        auto block = std::make_unique_for_overwrite<std::byte[]>(capacity * (sizeof(Motion) + sizeof(Appearance)));
+        auto* motion = new (block.get()) Motion[capacity];
+        auto* appearance = new (block.get() + capacity * sizeof(Motion)) Appearance[capacity];
+        std::copy(motion_ + head_, motion_ + tail_, motion);
+        std::copy(appearance_ + head_, appearance_ + tail_, appearance);
+        block_ = std::move(block);
+        motion_ = motion;
+        appearance_ = appearance;
+        capacity_ = capacity;
+    }
+    head_ = 0;
+    tail_ = count;
+}
+
+std::vector<ParticleSystem::Particle> ParticleSystem::particles() const {
+    std::vector<Particle> out;
+    out.reserve(particleCount());
+    for (int i = head_; i < tail_; ++i) {
+        const Motion& m = motion_[i];
+        const Appearance& a = appearance_[i];
+        out.push_back({m.position, m.velocity, m.age, m.lifetime, a.startSize, a.startColor, a.rotation,
+                       a.angularVelocity, a.random});
+    }
+    return out;
+}
+
+Vec2 ParticleSystem::WorldPosition(const Particle& p) const { return WorldPosition(p.position); }
+
+Vec2 ParticleSystem::WorldPosition(Vec2 position) const {
+    if (main.simulationSpace == SimulationSpace::World) return position;
+    return transform().TransformPoint(position);
 }
 
 const Sprite& ParticleSystem::ResolvedSprite() {
@@ -302,22 +419,23 @@ const Sprite& ParticleSystem::ResolvedSprite() {
 }
 
 bool ParticleSystem::WorldBounds(Rect& bounds) const {
-    if (particles_.empty()) return false;
+    if (head_ == tail_) return false;
     float grow = 1;
     if (sizeOverLifetime.enabled) grow = std::max(sizeOverLifetime.size.MaxValue(), 0.f);
     Vec2 scale = transform().lossyScale();
     float local = main.simulationSpace == SimulationSpace::Local ? std::max(std::fabs(scale.x), std::fabs(scale.y)) : 1.f;
-    Vec2 first = WorldPosition(particles_[0]);
+    Vec2 first = WorldPosition(motion_[head_].position);
     float minX = first.x, maxX = first.x, minY = first.y, maxY = first.y, reach = 0;
-    for (const Particle& p : particles_) {
-        Vec2 w = WorldPosition(p);
+    for (int i = head_; i < tail_; ++i) {
+        const Motion& m = motion_[i];
+        Vec2 w = WorldPosition(m.position);
         minX = std::min(minX, w.x);
         maxX = std::max(maxX, w.x);
         minY = std::min(minY, w.y);
         maxY = std::max(maxY, w.y);
-        float r = p.startSize * grow * local;
+        float r = appearance_[i].startSize * grow * local;
         if (look.renderMode == RenderMode::Stretched)
-            r = r * std::max(look.lengthScale, 1.f) + p.velocity.Length() * std::fabs(look.velocityScale) * local;
+            r = r * std::max(look.lengthScale, 1.f) + m.velocity.Length() * std::fabs(look.velocityScale) * local;
         reach = std::max(reach, r);
     }
     bounds = {minX - reach, minY - reach, maxX - minX + 2 * reach, maxY - minY + 2 * reach};
@@ -332,23 +450,25 @@ void ParticleSystem::Draw(RenderContext& context) {
     Vec2 scale = t.lossyScale();
     float sizeScale = local ? (std::fabs(scale.x) + std::fabs(scale.y)) / 2 : 1.f;
     float angle = local ? t.angle() : 0.f;
-    for (const Particle& p : particles_) {
+    for (int i = head_; i < tail_; ++i) {
+        const Motion& p = motion_[i];
+        const Appearance& a = appearance_[i];
         float life = Mathf::Clamp01(p.age / p.lifetime);
-        Color color = p.startColor;
-        if (colorOverLifetime.enabled) color = color * colorOverLifetime.color.Evaluate(life, p.random);
+        Color color = a.startColor;
+        if (colorOverLifetime.enabled) color = color * colorOverLifetime.color.Evaluate(life, a.random);
         if (color.a <= 0.002f) continue;
-        float size = p.startSize * sizeScale;
-        if (sizeOverLifetime.enabled) size *= std::max(sizeOverLifetime.size.Evaluate(life, p.random), 0.f);
+        float size = a.startSize * sizeScale;
+        if (sizeOverLifetime.enabled) size *= std::max(sizeOverLifetime.size.Evaluate(life, a.random), 0.f);
         if (size <= 0) continue;
         Vec2 position = local ? t.TransformPoint(p.position) : p.position;
         if (look.renderMode == RenderMode::Stretched) {
             Vec2 velocity = local ? p.velocity.Rotated(angle) * sizeScale : p.velocity;
             float speed = velocity.Length();
             float length = size * look.lengthScale + speed * look.velocityScale;
-            float heading = speed > 1e-5f ? std::atan2(velocity.y, velocity.x) * Mathf::Rad2Deg : p.rotation + angle;
+            float heading = speed > 1e-5f ? std::atan2(velocity.y, velocity.x) * Mathf::Rad2Deg : a.rotation + angle;
             context.AddSpriteSized(sprite, position, {std::max(length, size), size}, heading, color, look.blendMode);
         } else {
-            context.AddSpriteSized(sprite, position, {size, size}, p.rotation + angle, color, look.blendMode);
+            context.AddSpriteSized(sprite, position, {size, size}, a.rotation + angle, color, look.blendMode);
         }
     }
 }

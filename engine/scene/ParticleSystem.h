@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,6 @@ public:
         float simulationSpeed = 1;
         // Steps by real time instead of scaled time.
         bool useUnscaledTime = false;
-        MinMaxCurve startDelay{0};
         // Seconds a particle lives.
         MinMaxCurve startLifetime{5};
         // World units per second along the shape's direction.
@@ -46,6 +47,8 @@ public:
         // Degrees counter-clockwise.
         MinMaxCurve startRotation{0};
         MinMaxGradient startColor;
+        // Seconds from Play to the first particle.
+        MinMaxCurve startDelay{0};
     };
     // A number of particles at once, at `time` seconds into the cycle, repeated `cycleCount`
     // times (0: in every interval of the cycle) every `repeatInterval` seconds.
@@ -116,7 +119,7 @@ public:
         float lengthScale = 2;
         float velocityScale = 0;
     };
-    // One live particle, in the simulation space.
+    // One live particle, in the simulation space, as particles() hands it out.
     struct Particle {
         Vec2 position;
         Vec2 velocity;
@@ -131,14 +134,68 @@ public:
     };
 
     ParticleSystem();
+    ~ParticleSystem() override;
 
-    MainModule main;
-    EmissionModule emission;
-    ShapeModule shape;
+private:
+    // What a particle's step reads and writes; the rest is held apart (Appearance), so that a
+    // step walks less than half the memory.
+    struct Motion {
+        Vec2 position;
+        Vec2 velocity;
+        float age = 0;
+        float lifetime = 1;
+    };
+    // What drawing reads of a particle. A step changes its turn only where some particle spins
+    // (spinning_), or at its first step when it is -0 (unsettled_): then a zero added makes it +0.
+    struct Appearance {
+        Color startColor;
+        float startSize = 1;
+        float random = 0.5f;
+        float rotation = 0;
+        float angularVelocity = 0;
+    };
+    struct Pose {
+        Vec2 position;
+        float angle = 0;
+        Vec2 scale{1, 1};
+    };
+
+    // The state each step reads and writes comes first, then the settings it reads (force,
+    // emission, the main module's), then those read only for a new particle, those read only
+    // for drawing last: a running system touches few cache lines a frame.
+    // Both arrays, in one block (block_).
+    Motion* motion_ = nullptr;
+    Appearance* appearance_ = nullptr;
+    // The live particles are [head_, tail_) of the arrays, oldest first: the oldest die first,
+    // so most go by moving the head on, without moving the others.
+    int head_ = 0;
+    int tail_ = 0;
+    int capacity_ = 0;
+    uint32_t rng_ = 0;
+    float time_ = 0;
+    float delayLeft_ = 0;
+    double rateDue_ = 0;
+    double distanceDue_ = 0;
+    Pose lastPose_;
+    bool hasLastPose_ = false;
+    bool playing_ = false;
+    bool paused_ = false;
+    bool emitting_ = false;
+    bool started_ = false;
+    bool autoPlay_ = false;
+    // Some live particle turns by itself.
+    bool spinning_ = false;
+    // Some particle not stepped yet has a turn of -0.
+    bool unsettled_ = false;
+
+public:
     ForceOverLifetimeModule forceOverLifetime;
+    EmissionModule emission;
+    MainModule main;
+    ShapeModule shape;
+    RotationOverLifetimeModule rotationOverLifetime;
     ColorOverLifetimeModule colorOverLifetime;
     SizeOverLifetimeModule sizeOverLifetime;
-    RotationOverLifetimeModule rotationOverLifetime;
     RendererModule look;
     // The generator's seed; 0 takes one from the order of creation (the same on every run).
     uint32_t randomSeed = 0;
@@ -158,14 +215,15 @@ public:
 
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }
-    bool isStopped() const { return !playing_ && !paused_ && particles_.empty(); }
+    bool isStopped() const { return !playing_ && !paused_ && head_ == tail_; }
     bool isEmitting() const { return playing_ && emitting_ && !paused_; }
     // Still emitting, or some particle still alive.
-    bool IsAlive() const { return (playing_ && emitting_) || !particles_.empty(); }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    bool IsAlive() const { return (playing_ && emitting_) || head_ != tail_; }
+    int particleCount() const { return tail_ - head_; }
     // Seconds into the current cycle.
     float time() const { return time_; }
-    const std::vector<Particle>& particles() const { return particles_; }
+    // A copy of the live particles, oldest first.
+    std::vector<Particle> particles() const;
     // A particle's position in the world.
     Vec2 WorldPosition(const Particle& p) const;
 
@@ -176,35 +234,21 @@ public:
     void DumpState(nlohmann::json& fields) const override;
 
 private:
-    struct Pose {
-        Vec2 position;
-        float angle = 0;
-        Vec2 scale{1, 1};
-    };
     float Random01();
     void Step(float dt);
     void EmitOver(float dt, float frameDt, const Pose& from, const Pose& to);
     // A new particle born `preAge` seconds before the end of the step, with the object at `pose`.
     void Spawn(float cycleFraction, float preAge, const Pose& pose);
-    void Advance(Particle& p, float dt, Vec2 gravity) const;
+    // Room for one more particle at the tail.
+    void MakeRoom();
+    void Advance(Motion& m, Appearance& a, float dt, Vec2 gravity) const;
     // Gravity and force together, in the simulation space of an object turned by `angle`.
     Vec2 Acceleration(float angle) const;
+    Vec2 WorldPosition(Vec2 position) const;
     Pose CurrentPose() const;
     const Sprite& ResolvedSprite();
 
-    std::vector<Particle> particles_;
-    bool playing_ = false;
-    bool paused_ = false;
-    bool emitting_ = false;
-    bool started_ = false;
-    bool autoPlay_ = false;
-    float time_ = 0;
-    float delayLeft_ = 0;
-    double rateDue_ = 0;
-    double distanceDue_ = 0;
-    Pose lastPose_;
-    bool hasLastPose_ = false;
-    uint32_t rng_ = 0;
     Sprite resolved_;
     std::string resolvedName_;
+    std::unique_ptr<std::byte[]> block_;
 };

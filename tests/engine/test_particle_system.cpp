@@ -338,3 +338,24 @@ TEST(ParticleSystem, BrokenSettingsNeitherStallNorPoison) {
         world.Step(Frame);
     }
 }
+
+TEST(ParticleSystem, AnEndlessOrBrokenSimulationSpeedNeitherStallsNorFreezes) {
+    World world;
+    WorldScope scope(world);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float speed : {inf, 1e9f, nan}) {
+        SCOPED_TRACE(speed);
+        ParticleSystem* ps = MakeSystem(10);
+        ps->main.startLifetime = 1;
+        ps->main.simulationSpeed = speed;
+        world.StepFrames(30, Frame);
+        EXPECT_GT(ps->particleCount(), 0);
+        EXPECT_LE(ps->particleCount(), ps->main.maxParticles);
+        for (const ParticleSystem::Particle& p : ps->particles()) {
+            EXPECT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y));
+            EXPECT_TRUE(std::isfinite(p.age));
+        }
+        GameObject::Destroy(ps->gameObject());
+        world.Step(Frame);
+    }
+}

@@ -177,7 +177,7 @@ TEST_F(EffectLevelTest, ACraterIsTurnedSizedAndTimedByItsInit) {
 
         Steps(2);
         ASSERT_EQ(crater->particle->particleCount(), 1);
-        const ParticleSystem::Particle& p = crater->particle->particles()[0];
+        const ParticleSystem::Particle p = crater->particle->particles()[0];
         EXPECT_FLOAT_EQ(p.startSize, templateSize * c.scale);
         EXPECT_FLOAT_EQ(p.lifetime, c.life);
         EXPECT_EQ(crater->particle->WorldPosition(p), (Vec2{3, 3}));
