@@ -229,6 +229,8 @@ public:
 
     void OnEnable() override;
     void Update() override;
+    size_t WalkBytes() const override;
+    void Prefetch(uint8_t callback) const override;
     bool WorldBounds(Rect& bounds) const override;
     void Draw(RenderContext& context) override;
     void DumpState(nlohmann::json& fields) const override;
