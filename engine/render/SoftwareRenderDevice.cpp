@@ -45,6 +45,8 @@ struct SoftwareRenderDevice::Triangle {
     bool flatInclusive[2];
     // Interpolated values (u, v in texels; r, g, b, a in 0..255) as base + dx x + dy y.
     float base[6], dx[6], dy[6];
+    // The steps of u and v from one pixel to the next in 16.16 fixed point, as sprites take them.
+    int32_t fixedDx[2] = {0, 0};
     bool uniformColor = false;
     bool white = false;
     // How its rows are drawn: pixels [x0, x1) of a row whose values start at pixel `from`.
@@ -69,8 +71,9 @@ struct SoftwareRenderDevice::Run {
 };
 
 // What one band's job keeps between frames: which of its pixels later shapes replace, and
-// its runs to draw.
-struct SoftwareRenderDevice::BandWork {
+// its runs to draw. A cache line of its own, since the threads of neighbouring bands add
+// runs at the same time.
+struct alignas(64) SoftwareRenderDevice::BandWork {
     std::vector<uint64_t> hidden;
     std::vector<Run> runs;
 };
@@ -446,8 +449,7 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
     const int tw = texture->Width(), th = texture->Height();
     int32_t U = static_cast<int32_t>(Mathf::Clamp(u, -30000.f, 30000.f) * 65536.f);
     int32_t V = static_cast<int32_t>(Mathf::Clamp(v, -30000.f, 30000.f) * 65536.f);
-    const int32_t dU = static_cast<int32_t>(Mathf::Clamp(t.dx[0], -30000.f, 30000.f) * 65536.f);
-    const int32_t dV = static_cast<int32_t>(Mathf::Clamp(t.dx[1], -30000.f, 30000.f) * 65536.f);
+    const int32_t dU = t.fixedDx[0], dV = t.fixedDx[1];
     // Stepped from the row's start, so that a part of the row samples what the whole would.
     const uint32_t skip = static_cast<uint32_t>(x0 - from);
     U = static_cast<int32_t>(static_cast<uint32_t>(U) + skip * static_cast<uint32_t>(dU));
@@ -462,8 +464,8 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
                   std::min(vStart, vEnd) >= margin && std::max(vStart, vEnd) < th - margin;
     const int mr = static_cast<int>(t.base[2]), mg = static_cast<int>(t.base[3]);
     const int mb = static_cast<int>(t.base[4]), ma = static_cast<int>(t.base[5]);
-    auto pixels = inside ? SpriteSpanPixels<white, true> : SpriteSpanPixels<white, false>;
-    pixels(texture->Data(), tw, th, row + x0, count, U, V, dU, dV, mr, mg, mb, ma);
+    if (inside) SpriteSpanPixels<white, true>(texture->Data(), tw, th, row + x0, count, U, V, dU, dV, mr, mg, mb, ma);
+    else SpriteSpanPixels<white, false>(texture->Data(), tw, th, row + x0, count, U, V, dU, dV, mr, mg, mb, ma);
 }
 
 // Pixel rows as bit sets, one bit a pixel.
@@ -928,6 +930,7 @@ void SetUp(SoftwareRenderDevice::Triangle& t, const Vertex* v[4], int corners, c
         for (int i = 2; i < 6; ++i) t.base[i] = values[i][0], t.dx[i] = t.dy[i] = 0;
     t.white = t.uniformColor && values[2][0] >= 255 && values[3][0] >= 255 && values[4][0] >= 255 && values[5][0] >= 255;
     t.texture = texture ? &texture->Pixels() : nullptr;
+    for (int c = 0; c < 2; ++c) t.fixedDx[c] = static_cast<int32_t>(Mathf::Clamp(t.dx[c], -30000.f, 30000.f) * 65536.f);
     switch (batch.blend) {
         case BlendMode::Alpha: t.draw = ChooseSpan<BlendMode::Alpha>(t, texture); break;
         case BlendMode::Additive: t.draw = ChooseSpan<BlendMode::Additive>(t, texture); break;
