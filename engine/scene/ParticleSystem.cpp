@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/scene/RenderContext.h"
@@ -150,6 +151,17 @@ void ParticleSystem::Prefetch(uint8_t) const {
 void ParticleSystem::Update() {
     float dt = main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Step(std::min(dt, MaxStep));
+}
+
+size_t ParticleSystem::WalkBytes() const {
+    // The state and the settings every step reads, up to the start values of new particles.
+    return static_cast<size_t>(reinterpret_cast<const char*>(&main.startLifetime) - reinterpret_cast<const char*>(this));
+}
+
+void ParticleSystem::Prefetch(uint8_t) const {
+    // The live particles' motion, and where the object stands.
+    if (head_ != tail_) PrefetchBytes(motion_ + head_, static_cast<size_t>(tail_ - head_) * sizeof(Motion));
+    PrefetchBytes(&transform(), 40);  // the fields finding its place in the world reads
 }
 
 void ParticleSystem::Advance(Motion& m, Appearance& a, float dt, Vec2 gravity) const {
