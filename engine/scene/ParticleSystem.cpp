@@ -137,17 +137,6 @@ void ParticleSystem::Simulate(float seconds) {
     }
 }
 
-// A frame's step reads the state and settings before the shape, then its live particles and its
-// placement; the sequential walk of a long array finds the rest of it by itself.
-size_t ParticleSystem::WalkBytes() const {
-    return static_cast<size_t>(reinterpret_cast<const char*>(&shape) - reinterpret_cast<const char*>(this));
-}
-
-void ParticleSystem::Prefetch(uint8_t) const {
-    PrefetchBytes(&transform(), sizeof(Transform));
-    if (tail_ > head_) PrefetchBytes(motion_ + head_, std::min<size_t>(static_cast<size_t>(tail_ - head_) * sizeof(Motion), 1024));
-}
-
 void ParticleSystem::Update() {
     float dt = main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Step(std::min(dt, MaxStep));
