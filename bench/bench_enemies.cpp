@@ -139,9 +139,12 @@ BENCHMARK(BM_EnemiesFrame)->Unit(benchmark::kMicrosecond);
 // One fixed step plus one frame (a frame of 0.02 s) by the number of enemies walking: the cost of
 // an enemy should not grow with their number. Targets: 8,000 under 8 ms, and the cost per enemy
 // at 8,000 within 1.3 times that at 500.
+// The level first runs 2 s, so that every count is timed with its exhausts, wakes and fires
+// as full as they stay (else few frames at 8,000 would be timed, all while they fill).
 // On a shared machine the fastest frame is the code's own cost: "best_ms" shows it.
 void BM_EnemiesStepAndFrame(benchmark::State& state) {
     BusyLevel busy(static_cast<int>(state.range(0)));
+    busy.world.StepFrames(100, 0.02);
     double best = 1e9;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
