@@ -53,7 +53,6 @@ void ProgressBarHealth::ShowProgress() {
 // A shown bar levels and scales its bar and frame each frame.
 void ProgressBarHealth::Prefetch(uint8_t) const {
     if (!isShowProgressBar) return;
-    PrefetchBytes(this, sizeof(ProgressBarHealth));
     spriteProgress.Prefetch(128);
     spriteBorder.Prefetch(128);
 }
