@@ -104,7 +104,9 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 }
 // Wraps an angle difference into -180..180 degrees.
 inline float DeltaAngle(float current, float target) {
-    float d = std::fmod(target - current, 360.f);
+    // Within a whole turn the remainder is the difference itself: most calls skip it.
+    float d = target - current;
+    if (!(std::fabs(d) < 360.f)) d = std::fmod(d, 360.f);
     if (d > 180.f) d -= 360.f;
     if (d < -180.f) d += 360.f;
     return d;

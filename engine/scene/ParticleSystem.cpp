@@ -44,16 +44,6 @@ struct Turn {
     }
     Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
 };
-
-// Mathf::LerpAngle to the bit, without its remainder by 360 where that is the difference itself
-// (a turn of less than a whole one in a step).
-float LerpAngle(float a, float b, float t) {
-    float d = b - a;
-    if (!(std::fabs(d) < 360.f)) d = std::fmod(d, 360.f);
-    if (d > 180.f) d -= 360.f;
-    if (d < -180.f) d += 360.f;
-    return a + d * Mathf::Clamp01(t);
-}
 }  // namespace
 
 ParticleSystem::ParticleSystem() {
@@ -237,7 +227,7 @@ void ParticleSystem::EmitOver(float dt, float frameDt, const Pose& from, const P
     float remaining = dt;  // seconds of this step still ahead, measured back from its end
     auto poseAt = [&](float preAge) {
         float f = frameDt > 0 ? Mathf::Clamp01(1 - preAge / frameDt) : 1.f;
-        return Pose{Vec2::Lerp(from.position, to.position, f), LerpAngle(from.angle, to.angle, f),
+        return Pose{Vec2::Lerp(from.position, to.position, f), Mathf::LerpAngle(from.angle, to.angle, f),
                     Vec2::Lerp(from.scale, to.scale, f)};
     };
     // Emission by distance: spread along the way the object moved in this step.
