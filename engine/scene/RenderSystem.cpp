@@ -59,7 +59,8 @@ void RenderSystem::DrawWorld() {
     Rect visible = context.VisibleRect();
 
     entries_.clear();
-    for (Renderer* r : Renderer::LiveRenderers(world_)) {
+    Renderer::LiveRenderers(world_, live_);
+    for (Renderer* r : live_) {
         ++stats_.renderers;
         Rect bounds;
         r->visible_ = r->WorldBounds(bounds) && Overlaps(bounds, visible);

@@ -52,7 +52,12 @@ void Renderer::OnDisable() {
 
 std::vector<Renderer*> Renderer::LiveRenderers(const World& world) {
     std::vector<Renderer*> out;
+    LiveRenderers(world, out);
+    return out;
+}
+
+void Renderer::LiveRenderers(const World& world, std::vector<Renderer*>& out) {
+    out.clear();
     for (Renderer* r : Live())
         if (&r->gameObject()->world() == &world) out.push_back(r);
-    return out;
 }
