@@ -41,6 +41,7 @@ void Renderer::SetSortingLayerID(int index) {
 void Renderer::OnEnable() {
     if (listed_) return;
     slot_ = Live().size();
+    world_ = &gameObject()->world();
     Live().push_back(this);
     listed_ = true;
 }
@@ -59,5 +60,5 @@ std::vector<Renderer*> Renderer::LiveRenderers(const World& world) {
 void Renderer::LiveRenderers(const World& world, std::vector<Renderer*>& out) {
     out.clear();
     for (Renderer* r : Live())
-        if (&r->gameObject()->world() == &world) out.push_back(r);
+        if (r->world_ == &world) out.push_back(r);
 }

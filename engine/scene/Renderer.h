@@ -54,6 +54,9 @@ private:
 
     int layer_ = 0;
     size_t slot_ = 0;
+    // Its object's world, kept beside the renderer so that gathering a world's renderers reads
+    // nothing of their objects.
+    const World* world_ = nullptr;
     uint64_t serial_;
     bool visible_ = false;
     bool listed_ = false;
