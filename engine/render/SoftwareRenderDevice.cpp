@@ -1145,6 +1145,14 @@ void SoftwareRenderDevice::SetUpChunk(int chunk) {
     }
 }
 
+namespace {
+// Asks ahead for all of a shape's set-up: the shapes of a band come in no order of memory.
+inline void PrefetchShape(const SoftwareRenderDevice::Triangle& t) {
+    const char* from = reinterpret_cast<const char*>(&t);
+    for (size_t at = 0; at < sizeof(t); at += 64) __builtin_prefetch(from + at);
+}
+}  // namespace
+
 void SoftwareRenderDevice::RasteriseBand(int band, int jobs, int bands, int y0, int y1) {
     if (cleared)
         for (int y = y0; y < y1; ++y) std::memcpy(&frame.At(0, y), clearRow.data(), sizeof(Pixel) * width);
@@ -1156,12 +1164,13 @@ void SoftwareRenderDevice::RasteriseBand(int band, int jobs, int bands, int y0, 
     for (int job = jobs; job-- > 0;) {
         const std::vector<int>& bin = bins[static_cast<size_t>(job) * bands + band];
         for (size_t i = bin.size(); i-- > 0;) {
-            if (i > 0) __builtin_prefetch(&triangles[bin[i - 1]]);
+            if (i > 1) PrefetchShape(triangles[bin[i - 2]]);
             CollectRuns(triangles[bin[i]], bin[i], y0, y1, work.hidden.data(), words, work.runs);
         }
     }
     // Then drawn in order.
     for (size_t i = work.runs.size(); i-- > 0;) {
+        if (i >= 4) PrefetchShape(triangles[work.runs[i - 4].shape]);
         const Run& run = work.runs[i];
         const Triangle& t = triangles[run.shape];
         t.draw(t, t.texture, &frame.At(0, run.y), run.from, run.x0, run.x1, float(run.y) + 0.5f);
