@@ -64,8 +64,10 @@ bool Canvas::Element::ContainsWorld(Vec2 world) const {
 }
 
 bool Canvas::isRootCanvas() const {
+    // A live canvas has its rectangle: objects without one are passed over unsearched.
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+        if (t->gameObject().rectTransform())
+            if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
     return true;
 }
 
