@@ -799,8 +799,6 @@ void SoftwareRenderDevice::Reserve(std::vector<T>& list, size_t more) {
     list.reserve(std::max(list.capacity() * 2, list.size() + more));
 }
 
-
-
 void SoftwareRenderDevice::DrawTriangles(const Texture* texture, std::span<const Vertex> source,
                                          std::span<const int> sourceIndices, BlendMode blend) {
     if (!inFrame || source.empty()) return;
