@@ -47,7 +47,7 @@ public:
     std::vector<ParticleSystem*> trails;
 
     void LateUpdate() override;
-    size_t WalkBytes() const override { return sizeof(UnitEnemyDrawing); }
+    size_t WalkBytes() const override;
     void Prefetch(uint8_t callback) const override;
 
 private:
@@ -60,6 +60,8 @@ private:
         int order = 0;
         Vec2 localPosition;
     };
+    // What follows the unit every frame, its looks aside: the legs, the health bar, the emitters.
+    void MoveParts(const UnitEnemy& unit, int layer, int base);
     void Run(ParticleSystem* ps, Emitting& state, bool on, Vec2 localPosition);
     void Sort(ParticleSystem* ps, Emitting& state, int layer, int order);
 
@@ -79,6 +81,9 @@ private:
     Color handedTint_;
     Emitting flameState_, smokeState_;
     std::vector<Emitting> trailStates_;
+    // The unit's count of sprite name changes when the names were last handed out.
+    uint32_t handedNameChanges_ = 0;
+    // What the frame reads ends here (WalkBytes): the names are read only after a change.
     // The names of the body, shadow, animated part and legs, in that order.
     std::string handedNames_[5];
 };
