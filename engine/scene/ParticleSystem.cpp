@@ -63,8 +63,8 @@ float ParticleSystem::Random01() {
 }
 
 ParticleSystem::Pose ParticleSystem::CurrentPose() const {
-    const Transform& t = transform();
-    return {t.position(), t.angle(), t.lossyScale()};
+    const Transform::Placement p = transform().worldPlacement();
+    return {p.position, p.angle, p.scale};
 }
 
 void ParticleSystem::OnEnable() {
