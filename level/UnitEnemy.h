@@ -146,7 +146,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
-    size_t WalkBytes() const override;
+    size_t WalkBytes(uint8_t callback) const override;
     void Prefetch(uint8_t callback) const override;
     void OnDestroy() override;
     void DumpState(nlohmann::json& fields) const override;

@@ -190,8 +190,8 @@ void UnitEnemyDrawing::Sort(ParticleSystem* ps, Emitting& state, int layer, int 
     state.order = order;
 }
 
-size_t UnitEnemyDrawing::WalkBytes() const {
-    return static_cast<size_t>(reinterpret_cast<const char*>(&handedNames_) - reinterpret_cast<const char*>(this));
+size_t UnitEnemyDrawing::WalkBytes(uint8_t) const {
+    return static_cast<size_t>(reinterpret_cast<const char*>(&body) - reinterpret_cast<const char*>(this));
 }
 
 // The drawing reads its record of what it handed out, the unit's looks and the emitters that run.
@@ -199,15 +199,13 @@ void UnitEnemyDrawing::Prefetch(uint8_t) const {
     if (unit_) {
         const char* from = reinterpret_cast<const char*>(&unit_->_status);
         PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&unit_->spriteNameChanges + 1) - from));
-        if (!unit_->particleEffectList.empty())
-            PrefetchBytes(unit_->particleEffectList.data(), unit_->particleEffectList.size() * sizeof(UnitEffect));
     }
     if (!trails.empty()) {
         PrefetchBytes(trails.data(), trails.size() * sizeof(ParticleSystem*));
         PrefetchBytes(trailStates_.data(), trailStates_.size() * sizeof(Emitting));
     }
-    if (flameState_.enabled) PrefetchBytes(flame, 128);
-    if (smokeState_.enabled) PrefetchBytes(smoke, 128);
+    if (flameState_.enabled) flame->PrefetchPlayState();
+    if (smokeState_.enabled) smoke->PrefetchPlayState();
     if (barShown_) {
         for (const SpriteRenderer* r : {body, bar, barBorder})
             if (r) PrefetchBytes(r, sizeof(SpriteRenderer));
