@@ -52,7 +52,10 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t callbacks)
     c.callbacks_ = callbacks;
     components_.push_back(std::move(component));
     // The class is final: its type names it exactly, without a cast through the bases.
-    if (!rect_ && typeid(c) == typeid(RectTransform)) rect_ = static_cast<RectTransform*>(&c);
+    if (!rect_ && typeid(c) == typeid(RectTransform)) {
+        rect_ = static_cast<RectTransform*>(&c);
+        world_.NoteShapeChange(*this);
+    }
     world_.Enlist(c);
     if (born_ && activeInHierarchy_) world_.WakeComponent(c);
 }
@@ -70,6 +73,7 @@ void GameObject::Detach(const Component& component) {
     const bool wasRect = rect_ == &component;
     components_.erase(it);
     if (!wasRect) return;
+    world_.NoteShapeChange(*this);
     rect_ = nullptr;
     for (auto& c : components_)
         if (typeid(*c) == typeid(RectTransform)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 
 Vec2 Transform::position() const {
     if (tiltInChain_ && parent_) {
@@ -57,9 +58,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
     Vec2 worldPos = position();
     float worldAngle = angle();
+    World& world = owner_.world();
+    world.NoteShapeChange(owner_);
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    world.NoteShapeChange(owner_);
     UpdateTiltInChain();
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -93,6 +97,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetAsLastSibling() {
     if (!parent_) return;
+    owner_.world().NoteShapeChange(owner_);
     std::erase(parent_->children_, this);
     parent_->children_.push_back(this);
 }

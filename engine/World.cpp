@@ -64,6 +64,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
         go->transform_.tiltInChain_ = parent->tiltInChain_;
         parent->children_.push_back(&go->transform_);
         go->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+        NoteShapeChange(*go);
     }
     return go;
 }
@@ -126,6 +127,7 @@ void World::Awaken(GameObject& object) {
 
 void World::EnableComponent(Component& c) {
     c.live_ = true;
+    NoteShapeChange(*c.gameObject_);
     MarkCallable(c);
     Guarded(c, "OnEnable", &Component::OnEnable);
     if (!c.started_ && !c.startPending_ && c.live_) {
@@ -136,12 +138,14 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
     c.live_ = false;
+    NoteShapeChange(*c.gameObject_);
     MarkCallable(c);
     Guarded(c, "OnDisable", &Component::OnDisable);
 }
 
 void World::ActivateTree(GameObject& object) {
     object.activeInHierarchy_ = true;
+    NoteShapeChange(object);
     if (object.born_) Awaken(object);
     for (size_t i = 0; i < object.transform_.children_.size(); ++i) {
         GameObject& child = object.transform_.children_[i]->gameObject();
@@ -151,6 +155,7 @@ void World::ActivateTree(GameObject& object) {
 
 void World::DeactivateTree(GameObject& object) {
     object.activeInHierarchy_ = false;
+    NoteShapeChange(object);
     for (size_t i = 0; i < object.transform_.children_.size(); ++i) {
         GameObject& child = object.transform_.children_[i]->gameObject();
         if (child.activeInHierarchy_) DeactivateTree(child);
@@ -339,6 +344,7 @@ void World::Destroy(Object* target, float delaySeconds) {
     if (auto* go = dynamic_cast<GameObject*>(target)) {
         if (go->destroying_) return;
         go->destroying_ = true;
+        NoteShapeChange(*go);
     } else if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->destroying_) return;
         c->destroying_ = true;
@@ -348,6 +354,7 @@ void World::Destroy(Object* target, float delaySeconds) {
 
 void World::DestroyComponentNow(Component& c) {
     c.destroying_ = true;
+    NoteShapeChange(*c.gameObject_);
     // One added this frame and not started yet must not be started after it is gone.
     if (c.startPending_) std::erase(pendingStarts_, &c);
     if (c.live_) DisableComponent(c);
@@ -361,6 +368,7 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(GameObject& object) {
     object.destroying_ = true;
+    NoteShapeChange(object);
     // Children first, then this object's components; the transform links are undone last.
     std::vector<Transform*> children = object.transform_.children_;
     for (Transform* child : children) DestroyNow(child->gameObject());

@@ -98,6 +98,16 @@ public:
     // The state of the world as JSON: scene, frame, clocks and every object with its fields.
     nlohmann::json DumpState() const;
 
+    // Counts the changes to the shape of user-interface trees: objects made, moved, reordered,
+    // shown, hidden or destroyed in them, their components enabled or disabled. A canvas keeps
+    // the list of its tree while the count stands. (Objects neither holding a rectangle nor
+    // right under one do not count it; a canvas whose tree holds such deeper objects walks anew.)
+    uint64_t uiShapeVersion() const { return uiShapeVersion_; }
+    void NoteShapeChange(const GameObject& object) {
+        if (object.rectTransform() || (object.transform().parent() && object.transform().parent()->gameObject().rectTransform()))
+            ++uiShapeVersion_;
+    }
+
     int maxFixedStepsPerFrame = 10;
     // Fixed steps dropped by the cap since start.
     int64_t droppedFixedSteps = 0;
@@ -152,6 +162,7 @@ private:
     std::vector<GameObject*> unborn_;
     int buildDepth_ = 0;
     bool needsCompact_ = false;
+    uint64_t uiShapeVersion_ = 0;
     std::string activeScene_;
     std::string pendingScene_;
     std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -63,8 +64,10 @@ bool Canvas::Element::ContainsWorld(Vec2 world) const {
 }
 
 bool Canvas::isRootCanvas() const {
+    // A live canvas has its rectangle: objects without one are passed over unsearched.
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+        if (t->gameObject().rectTransform())
+            if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
     return true;
 }
 
@@ -195,114 +198,150 @@ const std::vector<Canvas::Element>& Canvas::UpdateLayout() {
     elements_.clear();
     if (!isActiveAndEnabled() || !isRootCanvas()) return elements_;
     PlaceRoot();
-    const Transform& t = transform();
-    Frame frame;
-    frame.position = t.position();
-    frame.angle = t.angle();
-    frame.cosA = std::cos(frame.angle * Mathf::Deg2Rad);
-    frame.sinA = std::sin(frame.angle * Mathf::Deg2Rad);
-    frame.scale = t.lossyScale();
-    Walk(*gameObject(), frame, {}, {}, Branch{}, true);
+    World& world = gameObject()->world();
+    // The rectangles' fields change freely, so every pass places them; which objects and parts
+    // take part changes only with the tree's shape, which the world counts.
+    if (!gathered_ || !keepable_ || gatheredAt_ != world.uiShapeVersion()) {
+        nodes_.clear();
+        keepable_ = true;
+        gatheredAt_ = world.uiShapeVersion();
+        Gather(*gameObject(), -1);
+        gathered_ = true;
+    }
+    Place();
+    // A layout or fitter that changed the tree's shape while it was placed: gather it again.
+    if (gatheredAt_ != world.uiShapeVersion()) {
+        elements_.clear();
+        nodes_.clear();
+        gatheredAt_ = world.uiShapeVersion();
+        Gather(*gameObject(), -1);
+        Place();
+    }
     return elements_;
 }
 
-void Canvas::Walk(GameObject& object, const Frame& parentFrame, Vec2 parentSize, Rect parentRect, Branch branch,
-                  bool isRoot) {
+void Canvas::Gather(GameObject& object, int parent) {
     if (!object.activeInHierarchy() || object.IsDestroying()) return;
-    RectTransform* rt = RectTransform::Of(object);
-    Graphic* graphic = nullptr;
-    Mask* mask = nullptr;
-    LayoutGroup* layout = nullptr;
-    ContentSizeFitter* fitter = nullptr;
-    CanvasGroup* group = nullptr;
-    if (rt) {
+    Node node;
+    node.object = &object;
+    node.parent = parent;
+    node.rect = RectTransform::Of(object);
+    if (RectTransform* rt = node.rect) {
         for (UiBehaviour* ui : rt->parts()) {
             if (!ui->isActiveAndEnabled()) continue;
             switch (ui->role()) {
                 case UiRole::Graphic:
-                    if (!graphic) graphic = static_cast<Graphic*>(ui);
+                    if (!node.graphic) node.graphic = static_cast<Graphic*>(ui);
                     break;
-                case UiRole::Mask: mask = static_cast<Mask*>(ui); break;
+                case UiRole::Mask: node.mask = static_cast<Mask*>(ui); break;
                 case UiRole::LayoutGroup:
-                    if (!layout) layout = static_cast<LayoutGroup*>(ui);
+                    if (!node.layout) node.layout = static_cast<LayoutGroup*>(ui);
                     break;
-                case UiRole::SizeFitter: fitter = static_cast<ContentSizeFitter*>(ui); break;
-                case UiRole::CanvasGroup: group = static_cast<CanvasGroup*>(ui); break;
+                case UiRole::SizeFitter: node.fitter = static_cast<ContentSizeFitter*>(ui); break;
+                case UiRole::CanvasGroup: node.group = static_cast<CanvasGroup*>(ui); break;
                 case UiRole::Canvas:
-                    if (!isRoot) rt->isCanvasRoot = false;
+                    if (parent >= 0) rt->isCanvasRoot = false;
                     break;
                 default: break;
             }
         }
+    } else if (parent >= 0 && !nodes_[parent].rect) {
+        // Its changes reach the world's count only through a rectangle at or right above it.
+        keepable_ = false;
     }
-
-    Frame frame = parentFrame;
-    Vec2 size{};
-    if (!isRoot) {
-        if (rt) rt->ApplyInParent(parentRect);
-        const Transform& t = object.transform();
-        Vec2 lp = t.localPosition();
-        Vec2 scaled{lp.x * parentFrame.scale.x, lp.y * parentFrame.scale.y};
-        frame.position = parentFrame.position + Vec2{scaled.x * parentFrame.cosA - scaled.y * parentFrame.sinA,
-                                                     scaled.x * parentFrame.sinA + scaled.y * parentFrame.cosA};
-        if (float la = t.localAngle(); la != 0) {
-            frame.angle = parentFrame.angle + la;
-            frame.cosA = std::cos(frame.angle * Mathf::Deg2Rad);
-            frame.sinA = std::sin(frame.angle * Mathf::Deg2Rad);
-        }
-        Vec2 ls = t.localScale();
-        frame.scale = {parentFrame.scale.x * ls.x, parentFrame.scale.y * ls.y};
-    }
-    Rect rect{};
-    if (rt) {
-        if (fitter) fitter->Fit(*rt);
-        if (isRoot) size = rt->canvasSize;
-        else
-            size = {(rt->anchorMax.x - rt->anchorMin.x) * parentSize.x + rt->sizeDelta.x,
-                    (rt->anchorMax.y - rt->anchorMin.y) * parentSize.y + rt->sizeDelta.y};
-        rect = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
-    }
-
-    if (group) {
-        branch.alpha = group->ignoreParentGroups ? group->alpha : branch.alpha * group->alpha;
-        branch.blocksRaycasts = group->ignoreParentGroups ? group->blocksRaycasts
-                                                          : branch.blocksRaycasts && group->blocksRaycasts;
-    }
-
-    Vec2 axisX{frame.cosA * frame.scale.x, frame.sinA * frame.scale.x};
-    Vec2 axisY{-frame.sinA * frame.scale.y, frame.cosA * frame.scale.y};
-    auto worldBounds = [&]() {
-        Vec2 corners[4] = {frame.position + axisX * rect.x + axisY * rect.y,
-                           frame.position + axisX * rect.x + axisY * rect.YMax(),
-                           frame.position + axisX * rect.XMax() + axisY * rect.YMax(),
-                           frame.position + axisX * rect.XMax() + axisY * rect.y};
-        return BoundsOf(corners);
-    };
-    if (graphic) {
-        Element e;
-        e.graphic = graphic;
-        e.origin = frame.position;
-        e.axisX = axisX;
-        e.axisY = axisY;
-        e.localRect = rect;
-        e.pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-        e.worldBounds = worldBounds();
-        e.clip = branch.clip;
-        e.clipped = branch.clipped;
-        e.alpha = branch.alpha;
-        e.visible = !(mask && !mask->showMaskGraphic);
-        e.raycastable = graphic->raycastTarget && branch.blocksRaycasts;
-        elements_.push_back(e);
-    }
-    if (mask) {
-        Rect bounds = worldBounds();
-        branch.clip = branch.clipped ? Intersect(branch.clip, bounds) : bounds;
-        branch.clipped = true;
-    }
-    if (layout && rt) layout->SetLayout(*rt, rect);
-
+    const int index = static_cast<int>(nodes_.size());
+    nodes_.push_back(node);
     const auto& children = object.transform().children();
-    for (size_t i = 0; i < children.size(); ++i) Walk(children[i]->gameObject(), frame, size, rect, branch, false);
+    for (size_t i = 0; i < children.size(); ++i) Gather(children[i]->gameObject(), index);
+}
+
+void Canvas::Place() {
+    placed_.resize(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        RectTransform* rt = node.rect;
+        Placed& here = placed_[i];
+        const Transform& t = node.object->transform();
+        if (node.parent < 0) {
+            here.frame.position = t.position();
+            here.frame.angle = t.angle();
+            here.frame.cosA = std::cos(here.frame.angle * Mathf::Deg2Rad);
+            here.frame.sinA = std::sin(here.frame.angle * Mathf::Deg2Rad);
+            here.frame.scale = t.lossyScale();
+            here.branch = Branch{};
+        } else {
+            const Placed& up = placed_[node.parent];
+            const Frame& parentFrame = up.frame;
+            if (rt) rt->ApplyInParent(up.rect);
+            Vec2 lp = t.localPosition();
+            Vec2 scaled{lp.x * parentFrame.scale.x, lp.y * parentFrame.scale.y};
+            here.frame = parentFrame;
+            here.frame.position = parentFrame.position + Vec2{scaled.x * parentFrame.cosA - scaled.y * parentFrame.sinA,
+                                                              scaled.x * parentFrame.sinA + scaled.y * parentFrame.cosA};
+            if (float la = t.localAngle(); la != 0) {
+                here.frame.angle = parentFrame.angle + la;
+                here.frame.cosA = std::cos(here.frame.angle * Mathf::Deg2Rad);
+                here.frame.sinA = std::sin(here.frame.angle * Mathf::Deg2Rad);
+            }
+            Vec2 ls = t.localScale();
+            here.frame.scale = {parentFrame.scale.x * ls.x, parentFrame.scale.y * ls.y};
+            here.branch = up.branch;
+        }
+        const Frame& frame = here.frame;
+        Branch& branch = here.branch;
+        here.size = {};
+        here.rect = {};
+        if (rt) {
+            if (node.fitter) node.fitter->Fit(*rt);
+            if (node.parent < 0) {
+                here.size = rt->canvasSize;
+            } else {
+                Vec2 parentSize = placed_[node.parent].size;
+                here.size = {(rt->anchorMax.x - rt->anchorMin.x) * parentSize.x + rt->sizeDelta.x,
+                             (rt->anchorMax.y - rt->anchorMin.y) * parentSize.y + rt->sizeDelta.y};
+            }
+            here.rect = {-rt->pivot.x * here.size.x, -rt->pivot.y * here.size.y, here.size.x, here.size.y};
+        }
+        const Rect rect = here.rect;
+
+        if (CanvasGroup* group = node.group) {
+            branch.alpha = group->ignoreParentGroups ? group->alpha : branch.alpha * group->alpha;
+            branch.blocksRaycasts = group->ignoreParentGroups ? group->blocksRaycasts
+                                                              : branch.blocksRaycasts && group->blocksRaycasts;
+        }
+
+        Vec2 axisX{frame.cosA * frame.scale.x, frame.sinA * frame.scale.x};
+        Vec2 axisY{-frame.sinA * frame.scale.y, frame.cosA * frame.scale.y};
+        auto worldBounds = [&]() {
+            Vec2 corners[4] = {frame.position + axisX * rect.x + axisY * rect.y,
+                               frame.position + axisX * rect.x + axisY * rect.YMax(),
+                               frame.position + axisX * rect.XMax() + axisY * rect.YMax(),
+                               frame.position + axisX * rect.XMax() + axisY * rect.y};
+            return BoundsOf(corners);
+        };
+        if (Graphic* graphic = node.graphic) {
+            Element e;
+            e.graphic = graphic;
+            e.origin = frame.position;
+            e.axisX = axisX;
+            e.axisY = axisY;
+            e.localRect = rect;
+            e.pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+            e.worldBounds = worldBounds();
+            e.clip = branch.clip;
+            e.clipped = branch.clipped;
+            e.alpha = branch.alpha;
+            e.visible = !(node.mask && !node.mask->showMaskGraphic);
+            e.raycastable = graphic->raycastTarget && branch.blocksRaycasts;
+            elements_.push_back(e);
+        }
+        if (node.mask) {
+            Rect bounds = worldBounds();
+            branch.clip = branch.clipped ? Intersect(branch.clip, bounds) : bounds;
+            branch.clipped = true;
+        }
+        if (node.layout && rt) node.layout->SetLayout(*rt, rect);
+    }
 }
 
 void Canvas::DumpState(nlohmann::json& fields) const {

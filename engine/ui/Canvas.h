@@ -4,8 +4,13 @@
 #include "engine/Math.h"
 #include "engine/ui/UiBehaviour.h"
 
-class Graphic;
+class CanvasGroup;
+class ContentSizeFitter;
 class GameObject;
+class Graphic;
+class LayoutGroup;
+class Mask;
+class RectTransform;
 class World;
 
 // The root of a user-interface tree. A screen canvas covers the screen and draws over the world;
@@ -106,10 +111,38 @@ private:
         float alpha = 1;
         bool blocksRaycasts = true;
     };
+    // One object of the tree as the last gathering found it, in walking order: its parent comes
+    // before it.
+    struct Node {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;
+        Graphic* graphic = nullptr;
+        Mask* mask = nullptr;
+        LayoutGroup* layout = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        CanvasGroup* group = nullptr;
+        int parent = -1;
+    };
+    // Where a node was placed in this pass, for its children.
+    struct Placed {
+        Frame frame;
+        Vec2 size;
+        Rect rect;
+        Branch branch;
+    };
     void PlaceRoot();
-    void Walk(GameObject& object, const Frame& parentFrame, Vec2 parentSize, Rect parentRect, Branch branch,
-              bool isRoot);
+    // Lists the active objects of the tree and their enabled parts (the shape of the tree).
+    void Gather(GameObject& object, int parent);
+    // Places every listed object from its parent and lists the graphics.
+    void Place();
 
+    std::vector<Node> nodes_;
+    std::vector<Placed> placed_;
+    // The world's count of shape changes the nodes were gathered at; whether they can be kept
+    // while it stands.
+    uint64_t gatheredAt_ = 0;
+    bool gathered_ = false;
+    bool keepable_ = false;
     std::vector<Element> elements_;
     long serial_ = 0;
     // The transform's own placement from before a screen canvas took it over, given back when

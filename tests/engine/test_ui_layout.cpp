@@ -157,3 +157,70 @@ TEST(UiLayout, AContentSizeFitterGrowsWithItsRows) {
     EXPECT_FLOAT_EQ(content->size().y, 10 + 4 * 40 + 3 * 5 + 10);
     EXPECT_FLOAT_EQ(content->size().x, 300);
 }
+
+// A canvas keeps the list of its tree between passes: every change of the tree's shape made
+// between two passes shows in the second, and the rectangles' own fields are read every pass.
+TEST(UiLayout, ALaidOutTreeSeesEveryChangeOfItsShape) {
+    // A panel with two images and, under an object without a rectangle (or two of them), a third.
+    struct Tree {
+        UiWorld ui;
+        RectTransform* panel = nullptr;
+        UiImage *a = nullptr, *b = nullptr;
+        GameObject *plain = nullptr, *plainer = nullptr;
+        explicit Tree(bool twoPlain) {
+            panel = ui.Rect("Panel", {0, 0}, {400, 400});
+            a = ui.Image("A", {-100, 0}, {50, 50}, &panel->transform());
+            b = ui.Image("B", {100, 0}, {50, 50}, &panel->transform());
+            plain = plainer = ui.world.CreateObject("Plain", &panel->transform());
+            if (twoPlain) plainer = ui.world.CreateObject("Plainer", &plain->transform());
+            ui.Image("Deep", {0, 100}, {50, 50}, &plainer->transform());
+        }
+        std::vector<std::string> Drawn() {
+            std::vector<std::string> names;
+            for (const Canvas::Element& e : ui.canvas->UpdateLayout()) names.push_back(e.graphic->gameObject()->name());
+            return names;
+        }
+    };
+    const struct {
+        const char* change;
+        bool twoPlain;
+        std::function<void(Tree&)> make;
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {"nothing", false, [](Tree&) {}, {"A", "B", "Deep"}},
+        {"an image hidden", false, [](Tree& t) { t.a->gameObject()->SetActive(false); }, {"B", "Deep"}},
+        {"an image hidden and shown", false,
+         [](Tree& t) {
+             t.a->gameObject()->SetActive(false);
+             t.Drawn();
+             t.a->gameObject()->SetActive(true);
+         },
+         {"A", "B", "Deep"}},
+        {"a graphic disabled", false, [](Tree& t) { t.b->SetEnabled(false); }, {"A", "Deep"}},
+        {"an image moved to the end", false, [](Tree& t) { t.a->transform().SetAsLastSibling(); }, {"B", "Deep", "A"}},
+        {"an image moved under another", false, [](Tree& t) { t.a->transform().SetParent(&t.b->transform()); },
+         {"B", "A", "Deep"}},
+        {"an image destroyed", false, [](Tree& t) { t.ui.world.Destroy(t.b->gameObject()); }, {"A", "Deep"}},
+        {"an image added", false, [](Tree& t) { t.ui.Image("C", {0, -100}, {50, 50}, &t.panel->transform()); },
+         {"A", "B", "Deep", "C"}},
+        {"a plain object hidden", false, [](Tree& t) { t.plain->SetActive(false); }, {"A", "B"}},
+        {"a plain object two deep hidden", true, [](Tree& t) { t.plainer->SetActive(false); }, {"A", "B"}},
+        {"an image moved under a plain object two deep", true,
+         [](Tree& t) { t.a->transform().SetParent(&t.plainer->transform()); }, {"B", "Deep", "A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Tree tree(c.twoPlain);
+        tree.Drawn();
+        c.make(tree);
+        EXPECT_EQ(tree.Drawn(), c.drawn);
+    }
+
+    Tree tree(false);
+    tree.Drawn();
+    tree.a->rectTransform().anchoredPosition = {-150, 20};
+    const Canvas::Element& moved = tree.ui.canvas->UpdateLayout().front();
+    EXPECT_EQ(moved.graphic, tree.a);
+    EXPECT_FLOAT_EQ(moved.origin.x, 640 - 150);
+    EXPECT_FLOAT_EQ(moved.origin.y, 360 + 20);
+}
