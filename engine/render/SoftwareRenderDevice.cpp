@@ -496,15 +496,7 @@ void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count
                                 _mm_madd_epi16(_mm_or_si128(_mm_and_si128(v4, rows), _mm_srli_epi32(u4, 16)), scale));
                 u4 = _mm_add_epi32(u4, stepU), v4 = _mm_add_epi32(v4, stepV);
                 const uint32_t s0 = words[at[0]], s1 = words[at[1]], s2 = words[at[2]], s3 = words[at[3]];
-                if (((s0 | s1 | s2 | s3) >> 24) == 0) continue;
-                const __m128i four = _mm_set_epi32(int(s3), int(s2), int(s1), int(s0));
-                if constexpr (white) {
-                    if (((s0 & s1 & s2 & s3) >> 24) == 0xFF) {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
-                        continue;
-                    }
-                }
-                blendFour(out + i, four);
+                blendFour(out + i, _mm_set_epi32(int(s3), int(s2), int(s1), int(s0)));
             }
         }
     }
