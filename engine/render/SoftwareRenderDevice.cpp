@@ -427,9 +427,10 @@ void GlowSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, Pix
 
 // The common case, a sprite with one tint blended by alpha: texture coordinates step in
 // 16.16 fixed point, clamped only where the span's ends leave the texture (`inside` false).
+// `spare`: pixels of the same row after the span that may be read and written back unchanged.
 template <bool white, bool inside>
-void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count, int32_t U, int32_t V, int32_t dU,
-                      int32_t dV, int mr, int mg, int mb, int ma) {
+void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count, int spare, int32_t U, int32_t V,
+                      int32_t dU, int32_t dV, int mr, int mg, int mb, int ma) {
     auto texel = [&](int32_t uu, int32_t vv) {
         int iu = uu >> 16, iv = vv >> 16;
         if constexpr (!inside) {
@@ -513,6 +514,14 @@ void SpriteSpanPixels(const Pixel* texels, int tw, int th, Pixel* out, int count
         }
         blendFour(out + i, _mm_set_epi32(int(s3), int(s2), int(s1), int(s0)));
     }
+    // The last one to three pixels as four, the pixels past the span blended with clear texels,
+    // which leaves them as they are.
+    if (const int rest = count - i; rest > 0 && 4 - rest <= spare) {
+        const uint32_t s0 = texel(U, V), s1 = rest > 1 ? texel(U + dU, V + dV) : 0;
+        const uint32_t s2 = rest > 2 ? texel(U + 2 * dU, V + 2 * dV) : 0;
+        blendFour(out + i, _mm_set_epi32(0, int(s2), int(s1), int(s0)));
+        return;
+    }
     for (; i + 1 < count; i += 2, U += 2 * dU, V += 2 * dV) blendTwo(out + i, texel(U, V), texel(U + dU, V + dV));
 #endif
     for (; i < count; ++i, U += dU, V += dV) {
@@ -554,8 +563,10 @@ void SpriteSpan(const SoftwareRenderDevice::Triangle& t, const Image* texture, P
                   std::min(vStart, vEnd) >= margin && std::max(vStart, vEnd) < th - margin;
     const int mr = static_cast<int>(t.base[2]), mg = static_cast<int>(t.base[3]);
     const int mb = static_cast<int>(t.base[4]), ma = static_cast<int>(t.base[5]);
-    if (inside) SpriteSpanPixels<white, true>(texture->Data(), tw, th, row + x0, count, U, V, dU, dV, mr, mg, mb, ma);
-    else SpriteSpanPixels<white, false>(texture->Data(), tw, th, row + x0, count, U, V, dU, dV, mr, mg, mb, ma);
+    // The shape's own pixels past the span lie in the same row of the frame, drawn by this thread.
+    const int spare = t.maxX - x1;
+    if (inside) SpriteSpanPixels<white, true>(texture->Data(), tw, th, row + x0, count, spare, U, V, dU, dV, mr, mg, mb, ma);
+    else SpriteSpanPixels<white, false>(texture->Data(), tw, th, row + x0, count, spare, U, V, dU, dV, mr, mg, mb, ma);
 }
 
 // Pixel rows as bit sets, one bit a pixel.
