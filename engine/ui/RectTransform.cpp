@@ -22,14 +22,19 @@ RectTransform* RectTransform::Of(const GameObject& object) {
 }
 
 void RectTransform::Join(UiBehaviour* part) {
-    if (std::find(parts_.begin(), parts_.end(), part) == parts_.end()) parts_.push_back(part);
+    if (std::find(parts_.begin(), parts_.end(), part) != parts_.end()) return;
+    parts_.push_back(part);
+    if (part->role() == UiRole::CanvasGroup) ++groupParts_;
 }
 
-void RectTransform::Leave(UiBehaviour* part) { std::erase(parts_, part); }
+void RectTransform::Leave(UiBehaviour* part) {
+    if (std::erase(parts_, part) > 0 && part->role() == UiRole::CanvasGroup) --groupParts_;
+}
 
 void RectTransform::OnDestroy() {
     for (UiBehaviour* part : parts_) part->joined_ = nullptr;
     parts_.clear();
+    groupParts_ = 0;
 }
 
 Vec2 RectTransform::ParentSize() const {
