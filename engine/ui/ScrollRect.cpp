@@ -218,6 +218,8 @@ void ScrollRect::LateUpdate() {
     float dt = Time::unscaledDeltaTime();
     Bounds b = CurrentBounds();
     Vec2 offset = CalculateOffset(b, {});
+    // The bounds stand unless the content is moved here.
+    bool moved = false;
     if (!dragging_ && dt > 0 && (offset != Vec2{} || velocity_ != Vec2{})) {
         Vec2 position = c->anchoredPosition;
         for (int axis = 0; axis < 2; ++axis) {
@@ -237,12 +239,13 @@ void ScrollRect::LateUpdate() {
         }
         if (movementType == MovementType::Clamped) position += CalculateOffset(b, position - c->anchoredPosition);
         SetContentAnchoredPosition(position);
+        moved = true;
     }
     if (dragging_ && inertia && dt > 0) {
         Vec2 newVelocity = (c->anchoredPosition - previousPosition_) / dt;
         velocity_ = Vec2::Lerp(velocity_, newVelocity, Mathf::Clamp01(dt * 10));
     }
-    b = CurrentBounds();
+    if (moved) b = CurrentBounds();
     if (!hasPrevious_ || b.view != previousViewBounds_ || b.content != previousContentBounds_ ||
         c->anchoredPosition != previousPosition_) {
         UpdateScrollbars(b, CalculateOffset(b, {}));
