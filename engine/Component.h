@@ -62,12 +62,16 @@ public:
     // Adds this component's fields to the state dump of its object.
     virtual void DumpState(nlohmann::json& fields) const { (void)fields; }
     // Among thousands of objects a component's memory is seldom in the cache when its turn in a
-    // walk comes. The world asks ahead for its first WalkBytes (what its callbacks read of it:
-    // those fields come first), and a few components later calls Prefetch, which asks for what
-    // those fields point at that its next FixedUpdate, Update or LateUpdate (one of Callbacks)
-    // reads. Only hints: Prefetch reads nothing but the component's own first WalkBytes and
-    // changes nothing; WalkBytes is asked once, when the component is added.
-    virtual size_t WalkBytes() const { return 128; }
+    // walk comes. The world asks ahead for its first WalkBytes of the walk's callback (what that
+    // FixedUpdate, Update or LateUpdate, one of Callbacks, reads of it: those fields come first),
+    // and a few components later calls Prefetch, which asks for what those fields point at that
+    // the callback reads. Only hints: Prefetch reads nothing but the component's own first
+    // WalkBytes and changes nothing; WalkBytes is asked once per callback, when the component
+    // is added.
+    virtual size_t WalkBytes(uint8_t callback) const {
+        (void)callback;
+        return 128;
+    }
     virtual void Prefetch(uint8_t callback) const { (void)callback; }
 
     // Which of FixedUpdate, Update and LateUpdate a component class declares: the world walks
@@ -101,8 +105,6 @@ private:
     bool destroying_ = false;
     bool startPending_ = false;
     uint8_t callbacks_ = CallsEvery;
-    // The cache lines from its start that the world asks for ahead of its callbacks.
-    uint8_t walkLines_ = 2;
     // Its places in the world's lists: every component, then those of each callback.
     uint32_t slots_[4] = {};
     std::vector<std::shared_ptr<RoutineState>> routines_;

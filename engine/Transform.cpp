@@ -32,6 +32,15 @@ Vec2 Transform::lossyScale() const {
     return {s.x * localScale_.x, s.y * localScale_.y};
 }
 
+Transform::Placement Transform::worldPlacement() const {
+    if (!parent_) return {localPosition_, localAngle_, localScale_};
+    if (tiltInChain_) return {position(), angle(), lossyScale()};
+    // The very sums position, angle and lossyScale make, each parent's placement found once.
+    const Placement p = parent_->worldPlacement();
+    return {p.position + Vec2{localPosition_.x * p.scale.x, localPosition_.y * p.scale.y}.Rotated(p.angle),
+            p.angle + localAngle_, {p.scale.x * localScale_.x, p.scale.y * localScale_.y}};
+}
+
 Vec2 Transform::TransformPoint(Vec2 local) const {
     if (tiltInChain_) return TransformPointTilted(local);
     Vec2 s = lossyScale();

@@ -31,6 +31,13 @@ public:
     float angle() const;
     void SetAngle(float degrees);
     Vec2 lossyScale() const;
+    // The world position, angle and scale together, found in one walk through the parents.
+    struct Placement {
+        Vec2 position;
+        float angle = 0;
+        Vec2 scale{1, 1};
+    };
+    Placement worldPlacement() const;
     void SetPositionAndAngle(Vec2 p, float degrees) {
         SetPosition(p);
         SetAngle(degrees);

@@ -95,7 +95,7 @@ void World::Guarded(Component& c, const char* what, void (Component::*method)())
 void World::SendApplicationPause(bool paused) {
     const std::vector<Component*>& all = components_[AllComponents];
     for (size_t i = 0; i < all.size(); ++i) {
-        if (!callable_[AllComponents][i]) continue;
+        if (!(callable_[AllComponents][i] & CallableBit)) continue;
         Component* c = all[i];
         try {
             c->OnApplicationPause(paused);
@@ -168,27 +168,34 @@ void World::DeactivateTree(GameObject& object) {
 
 // ---- the frame ----
 
-uint8_t World::CallFlags(const Component& c) {
-    if (!c.live_ || !c.started_) return 0;
-    return static_cast<uint8_t>(c.walkLines_ << 2 | (c.callbacks_ & Component::Prefetches ? 3 : 1));
+bool World::IsCallable(const Component& c) {
+    return c.live_ && c.started_;
 }
 
 void World::Enlist(Component& c) {
-    // A misplaced start can spread the bytes over one line more.
-    c.walkLines_ = static_cast<uint8_t>(std::min<size_t>((c.WalkBytes() + 63) / 64 + 1, 63));
+    const bool callable = IsCallable(c);
     for (int list = AllComponents; list < ListCount; ++list) {
-        if (list != AllComponents && !(c.callbacks_ & (1u << (list - 1)))) continue;
+        const uint8_t callback = list == AllComponents ? 0 : static_cast<uint8_t>(1u << (list - 1));
+        if (list != AllComponents && !(c.callbacks_ & callback)) continue;
+        uint8_t flags = callable ? CallableBit : 0;
+        if (list != AllComponents) {
+            // A misplaced start can spread the bytes over one line more.
+            const size_t lines = std::min<size_t>((c.WalkBytes(callback) + 63) / 64 + 1, 63);
+            flags |= static_cast<uint8_t>(lines << 2 | (c.callbacks_ & Component::Prefetches ? 2 : 0));
+        }
         c.slots_[list] = static_cast<uint32_t>(components_[list].size());
         components_[list].push_back(&c);
-        callable_[list].push_back(CallFlags(c));
+        callable_[list].push_back(flags);
     }
 }
 
 void World::MarkCallable(Component& c) {
-    const uint8_t flags = CallFlags(c);
+    const bool callable = IsCallable(c);
     for (int list = AllComponents; list < ListCount; ++list)
-        if (size_t slot = c.slots_[list]; slot < components_[list].size() && components_[list][slot] == &c)
-            callable_[list][slot] = flags;
+        if (size_t slot = c.slots_[list]; slot < components_[list].size() && components_[list][slot] == &c) {
+            uint8_t& flags = callable_[list][slot];
+            flags = static_cast<uint8_t>(callable ? flags | CallableBit : flags & ~CallableBit);
+        }
 }
 
 void World::Delist(Component& c) {
@@ -196,7 +203,7 @@ void World::Delist(Component& c) {
     for (int list = AllComponents; list < ListCount; ++list)
         if (size_t slot = c.slots_[list]; slot < components_[list].size() && components_[list][slot] == &c) {
             components_[list][slot] = nullptr;
-            callable_[list][slot] = false;
+            callable_[list][slot] = 0;
         }
     needsCompact_ = true;
 }
@@ -215,12 +222,12 @@ void World::CallEach(List list, const char* what, void (Component::*method)()) {
     for (size_t i = 0; i < components.size(); ++i) {
         const size_t count = components.size();  // grows as components are added during the walk
         if (i + fieldsAhead < count)
-            if (const uint8_t lines = callable[i + fieldsAhead] >> 2) {
+            if (const uint8_t flags = callable[i + fieldsAhead]; flags & CallableBit) {
                 const char* next = reinterpret_cast<const char*>(components[i + fieldsAhead]);
-                for (uint8_t line = 0; line < lines; ++line) __builtin_prefetch(next + 64 * line);
+                for (uint8_t line = 0; line < flags >> 2; ++line) __builtin_prefetch(next + 64 * line);
             }
         if (i + targetsAhead < count && (callable[i + targetsAhead] & 3) == 3) components[i + targetsAhead]->Prefetch(callback);
-        if (callable[i]) Guarded(*components[i], what, method);
+        if (callable[i] & CallableBit) Guarded(*components[i], what, method);
     }
 }
 
@@ -416,14 +423,19 @@ void World::DestroyPending() {
 
 void World::Compact() {
     for (int which = AllComponents; which < ListCount; ++which) {
+        // The flags move with their components.
         std::vector<Component*>& list = components_[which];
-        std::erase(list, nullptr);
-        callable_[which].resize(list.size());
+        std::vector<uint8_t>& flags = callable_[which];
+        size_t kept = 0;
         for (size_t i = 0; i < list.size(); ++i) {
-            Component& c = *list[i];
-            c.slots_[which] = static_cast<uint32_t>(i);
-            callable_[which][i] = CallFlags(c);
+            if (!list[i]) continue;
+            list[kept] = list[i];
+            flags[kept] = flags[i];
+            list[kept]->slots_[which] = static_cast<uint32_t>(kept);
+            ++kept;
         }
+        list.resize(kept);
+        flags.resize(kept);
     }
     std::erase_if(objects_, [](auto& p) { return !p; });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;

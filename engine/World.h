@@ -135,9 +135,11 @@ private:
     void Delist(Component& c);
     // Updates the lists' flags of whether the component is live and started.
     void MarkCallable(Component& c);
-    // What a list's flag holds for a component: whether it is called (bit 0), whether it asks
-    // ahead for the targets of its fields (bit 1), and how many of its lines to ask for (above).
-    static uint8_t CallFlags(const Component& c);
+    // What a list's flag holds for a component: whether it is called (bit 0, CallableBit),
+    // whether it asks ahead for the targets of its fields (bit 1), and how many of its lines
+    // the walk asks for (above).
+    static constexpr uint8_t CallableBit = 1;
+    static bool IsCallable(const Component& c);
     void CallEach(List list, const char* what, void (Component::*method)());
     void Guarded(Component& c, const char* what, void (Component::*method)());
 
@@ -147,7 +149,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_[ListCount];
     // Beside each list, whether its component is live and started (to be called) and how it is
-    // asked ahead for its memory (CallFlags).
+    // asked ahead for its memory (CallableBit); 0 for an emptied slot.
     std::vector<uint8_t> callable_[ListCount];
     std::vector<Component*> pendingStarts_;
     std::vector<Object*> destroyQueue_;

@@ -34,7 +34,7 @@ public:
     void ShowProgress();
     void UpdateCache();
     void Update() override;
-    size_t WalkBytes() const override { return sizeof(ProgressBarHealth); }
+    size_t WalkBytes(uint8_t) const override { return sizeof(ProgressBarHealth); }
     void Prefetch(uint8_t callback) const override;
     // The frame step with an explicit delta (the unit calls it too when it is driven by hand).
     void Step(float df);

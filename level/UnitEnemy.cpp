@@ -121,10 +121,12 @@ void UnitEnemy::Init() {
     _status = UnitStatus::Working;
 }
 
-// The step and the frame read the fields up to the body's and shadow's references; the frame
-// then moves the body and shadow, and a burning unit's hits show its health bar.
-size_t UnitEnemy::WalkBytes() const {
-    return static_cast<size_t>(reinterpret_cast<const char*>(&spriteObjectLeft) - reinterpret_cast<const char*>(this));
+// The step reads the fields up to the display's, the frame those up to the body's and shadow's
+// references; the frame then moves the body and shadow, and a burning unit's hits show its
+// health bar.
+size_t UnitEnemy::WalkBytes(uint8_t callback) const {
+    const void* end = callback == CallsFixedUpdate ? static_cast<const void*>(&sortingOrder) : &spriteObjectLeft;
+    return static_cast<size_t>(static_cast<const char*>(end) - reinterpret_cast<const char*>(this));
 }
 
 void UnitEnemy::Prefetch(uint8_t callback) const {

@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "level/CountedName.h"
 #include "level/UnitEffect.h"
 
 class EngineLevel;
@@ -74,14 +75,18 @@ public:
          is_AudioSourceFX = false, is_AudioSourceFXClip = false;
     bool AudioSourceFXPlaying = false;
     UnitEffect particleFlame, particleSmokeBlack;
+    std::vector<UnitEffect> particleEffectList;
+    // Counts the changes of the sprite names below (sprite ... spriteLeg2): the drawing reads
+    // the names only after it moved.
+    uint32_t spriteNameChanges = 0;
     float offsetShadowPos = 0.1f;
     Vec2 shadowVector{};
     float DisableDelayTimeLeft = 0;
     // The body, the two side parts (legs, tracks) and the shadow; any but the body may be empty.
     Ref<GameObject> spriteObject, spriteShadowObject, spriteObjectLeft, spriteObjectRight;
     // Sprite names shown by the body, shadow, animated part and legs (empty: not shown).
-    std::string sprite, spriteShadow, spriteAnimate, spriteLeg1, spriteLeg2;
-    std::vector<UnitEffect> particleEffectList;
+    CountedName sprite{spriteNameChanges}, spriteShadow{spriteNameChanges}, spriteAnimate{spriteNameChanges},
+        spriteLeg1{spriteNameChanges}, spriteLeg2{spriteNameChanges};
 
     // ---- identity ----
     std::string UnitName;
@@ -141,7 +146,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
-    size_t WalkBytes() const override;
+    size_t WalkBytes(uint8_t callback) const override;
     void Prefetch(uint8_t callback) const override;
     void OnDestroy() override;
     void DumpState(nlohmann::json& fields) const override;

@@ -190,19 +190,22 @@ void UnitEnemyDrawing::Sort(ParticleSystem* ps, Emitting& state, int layer, int 
     state.order = order;
 }
 
+size_t UnitEnemyDrawing::WalkBytes(uint8_t) const {
+    return static_cast<size_t>(reinterpret_cast<const char*>(&body) - reinterpret_cast<const char*>(this));
+}
+
 // The drawing reads its record of what it handed out, the unit's looks and the emitters that run.
 void UnitEnemyDrawing::Prefetch(uint8_t) const {
     if (unit_) {
         const char* from = reinterpret_cast<const char*>(&unit_->_status);
-        PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&unit_->particleEffectList + 1) - from));
+        PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&unit_->spriteNameChanges + 1) - from));
     }
-    for (const std::string& name : handedNames_) __builtin_prefetch(name.data());
     if (!trails.empty()) {
         PrefetchBytes(trails.data(), trails.size() * sizeof(ParticleSystem*));
         PrefetchBytes(trailStates_.data(), trailStates_.size() * sizeof(Emitting));
     }
-    if (flameState_.enabled) PrefetchBytes(flame, 128);
-    if (smokeState_.enabled) PrefetchBytes(smoke, 128);
+    if (flameState_.enabled) flame->PrefetchPlayState();
+    if (smokeState_.enabled) smoke->PrefetchPlayState();
     if (barShown_) {
         for (const SpriteRenderer* r : {body, bar, barBorder})
             if (r) PrefetchBytes(r, sizeof(SpriteRenderer));
@@ -220,8 +223,11 @@ void UnitEnemyDrawing::LateUpdate() {
     const int base = unit->sortingOrder * kPartsPerUnit;
     const Color tint = unit->spriteColor;
 
-    // The parts change only when the unit's looks do: a walking enemy's frame hands them nothing.
+    // The parts change only when the unit's looks do: a walking enemy's frame hands them nothing,
+    // and reads no name while none was assigned.
     const bool sameLooks = handedLooks_ && handedKind_ == kind && handedOrder_ == unit->sortingOrder && handedTint_ == tint;
+    if (sameLooks && handedNameChanges_ == unit->spriteNameChanges) return MoveParts(*unit, layer, base);
+    handedNameChanges_ = unit->spriteNameChanges;
     auto hand = [&](int part, SpriteRenderer* r, const std::string& name, int partLayer, int order, Color color) {
         if (!r || (sameLooks && handedNames_[part] == name)) return;
         Show(r, name, partLayer, order, color);
@@ -242,11 +248,14 @@ void UnitEnemyDrawing::LateUpdate() {
     handedKind_ = kind;
     handedOrder_ = unit->sortingOrder;
     handedTint_ = tint;
+    MoveParts(*unit, layer, base);
+}
 
-    const bool working = unit->status() == UnitStatus::Working;
+void UnitEnemyDrawing::MoveParts(const UnitEnemy& unit, int layer, int base) {
+    const bool working = unit.status() == UnitStatus::Working;
     // A walking machine's legs step in turn while it walks.
-    if (unit->hasAnimatorUnit && legLeft && legRight) {
-        if (unit->AnimatorUnitEnabled && working) walkTime_ += Time::deltaTime() * unit->MaxVelosity * unit->VelosityCoeff;
+    if (unit.hasAnimatorUnit && legLeft && legRight) {
+        if (unit.AnimatorUnitEnabled && working) walkTime_ += Time::deltaTime() * unit.MaxVelosity * unit.VelosityCoeff;
         float swing = 0.08f * std::sin(walkTime_ * 6.f);
         legLeft->transform().SetLocalPosition({0, swing});
         legRight->transform().SetLocalPosition({0, -swing});
@@ -254,7 +263,7 @@ void UnitEnemyDrawing::LateUpdate() {
 
     // The health bar: level, centred above the body's top edge, the bar growing from the left.
     barShown_ = false;
-    if (ProgressBarHealth* health = unit->progressBarHealth; health && health->isShowProgressBar) {
+    if (ProgressBarHealth* health = unit.progressBarHealth; health && health->isShowProgressBar) {
         barShown_ = true;
         barPlaces_[0] = &health->transform();
         barPlaces_[1] = body ? &body->transform() : nullptr;
@@ -263,7 +272,7 @@ void UnitEnemyDrawing::LateUpdate() {
         Vec2 at = transform().position();
         // The turned body's half height on screen.
         float top = at.y + 0.5f;
-        if (body && !unit->sprite.empty()) {
+        if (body && !unit.sprite.empty()) {
             Vec2 size = body->sprite().WorldSize();
             float a = body->transform().angle() * Mathf::Deg2Rad;
             top = at.y + std::abs(size.x / 2 * std::sin(a)) + std::abs(size.y / 2 * std::cos(a));
@@ -271,24 +280,24 @@ void UnitEnemyDrawing::LateUpdate() {
         Vec2 barAt{at.x, top + kBarGap};
         health->transform().SetPosition(barAt);
         if (barBorder) {
-            Show(barBorder, SPRITE_BAR_BORDER, LayerIndex(PATH_TYPE::AIR), kBarBase + unit->sortingOrder * 2, Color::White());
+            Show(barBorder, SPRITE_BAR_BORDER, LayerIndex(PATH_TYPE::AIR), kBarBase + unit.sortingOrder * 2, Color::White());
             barBorder->transform().SetPosition(barAt);
         }
         if (bar) {
-            Show(bar, SPRITE_BAR, LayerIndex(PATH_TYPE::AIR), kBarBase + unit->sortingOrder * 2 + 1,
+            Show(bar, SPRITE_BAR, LayerIndex(PATH_TYPE::AIR), kBarBase + unit.sortingOrder * 2 + 1,
                  Color{health->progressColor.r, health->progressColor.g, health->progressColor.b, 1});
             bar->transform().SetPosition({barAt.x - kBarHalfLength * health->sizeBar, barAt.y});
         }
     }
 
     // Flame and smoke above the body, exhausts and wakes under it.
-    Run(flame, flameState_, unit->particleFlame.isPlaying(), unit->particleFlame.localPosition);
-    Run(smoke, smokeState_, unit->particleSmokeBlack.isPlaying(), unit->particleSmokeBlack.localPosition);
+    Run(flame, flameState_, unit.particleFlame.isPlaying(), unit.particleFlame.localPosition);
+    Run(smoke, smokeState_, unit.particleSmokeBlack.isPlaying(), unit.particleSmokeBlack.localPosition);
     Sort(flame, flameState_, layer, base + 7);
-    Sort(smoke, smokeState_, LayerIndex(PATH_TYPE::AIR), kBarBase / 4 + unit->sortingOrder);
+    Sort(smoke, smokeState_, LayerIndex(PATH_TYPE::AIR), kBarBase / 4 + unit.sortingOrder);
     if (trailStates_.size() < trails.size()) trailStates_.resize(trails.size());
-    for (size_t i = 0; i < trails.size() && i < unit->particleEffectList.size(); ++i) {
-        const UnitEffect& e = unit->particleEffectList[i];
+    for (size_t i = 0; i < trails.size() && i < unit.particleEffectList.size(); ++i) {
+        const UnitEffect& e = unit.particleEffectList[i];
         Run(trails[i], trailStates_[i], e.active && e.isPlaying() && working, e.localPosition);
         Sort(trails[i], trailStates_[i], layer, base + 1);
     }

@@ -35,19 +35,14 @@ public:
     static void SetUpSmoke(ParticleSystem& ps);
     static void SetUpTrail(ParticleSystem& ps, bool wake);
 
-    SpriteRenderer* body = nullptr;
-    SpriteRenderer* shadow = nullptr;
-    SpriteRenderer* animate = nullptr;
-    SpriteRenderer* legLeft = nullptr;
-    SpriteRenderer* legRight = nullptr;
-    SpriteRenderer* bar = nullptr;
-    SpriteRenderer* barBorder = nullptr;
+    // The emitters run every frame: they come first, with the record of what the drawing did
+    // to them (the parts below are read only when the looks change or the health bar shows).
     ParticleSystem* flame = nullptr;
     ParticleSystem* smoke = nullptr;
     std::vector<ParticleSystem*> trails;
 
     void LateUpdate() override;
-    size_t WalkBytes() const override { return sizeof(UnitEnemyDrawing); }
+    size_t WalkBytes(uint8_t callback) const override;
     void Prefetch(uint8_t callback) const override;
 
 private:
@@ -60,25 +55,41 @@ private:
         int order = 0;
         Vec2 localPosition;
     };
+    // What follows the unit every frame, its looks aside: the legs, the health bar, the emitters.
+    void MoveParts(const UnitEnemy& unit, int layer, int base);
     void Run(ParticleSystem* ps, Emitting& state, bool on, Vec2 localPosition);
     void Sort(ParticleSystem* ps, Emitting& state, int layer, int order);
 
     UnitEnemy* unit_ = nullptr;
-    float walkTime_ = 0;
-    // Whether the last frame placed the health bar, and the placements it moved (asked ahead
-    // while the bar shows).
-    bool barShown_ = false;
-    const Transform* barPlaces_[4] = {};
     // What the drawing last handed its parts, so that a frame that changes nothing touches none
     // of them: among thousands of enemies, reading each part's memory costs more than the
     // drawing. Only the drawing writes to its parts, so the record stays true.
     // The looks that every part's layer, order and colour follow from; none before the first frame.
     bool handedLooks_ = false;
+    // Whether the last frame placed the health bar (its placements are then asked ahead).
+    bool barShown_ = false;
     PATH_TYPE handedKind_ = PATH_TYPE::GROUND;
     int handedOrder_ = 0;
+    // The unit's count of sprite name changes when the names were last handed out.
+    uint32_t handedNameChanges_ = 0;
     Color handedTint_;
     Emitting flameState_, smokeState_;
     std::vector<Emitting> trailStates_;
+    float walkTime_ = 0;
+
+public:
+    // What the frame reads ends here (WalkBytes).
+    SpriteRenderer* body = nullptr;
+    SpriteRenderer* shadow = nullptr;
+    SpriteRenderer* animate = nullptr;
+    SpriteRenderer* legLeft = nullptr;
+    SpriteRenderer* legRight = nullptr;
+    SpriteRenderer* bar = nullptr;
+    SpriteRenderer* barBorder = nullptr;
+
+private:
+    // The placements the health bar moved in the last frame.
+    const Transform* barPlaces_[4] = {};
     // The names of the body, shadow, animated part and legs, in that order.
     std::string handedNames_[5];
 };

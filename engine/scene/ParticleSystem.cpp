@@ -63,8 +63,8 @@ float ParticleSystem::Random01() {
 }
 
 ParticleSystem::Pose ParticleSystem::CurrentPose() const {
-    const Transform& t = transform();
-    return {t.position(), t.angle(), t.lossyScale()};
+    const Transform::Placement p = transform().worldPlacement();
+    return {p.position, p.angle, p.scale};
 }
 
 void ParticleSystem::OnEnable() {
@@ -132,7 +132,7 @@ void ParticleSystem::Update() {
     Step(std::min(dt, MaxStep));
 }
 
-size_t ParticleSystem::WalkBytes() const {
+size_t ParticleSystem::WalkBytes(uint8_t) const {
     // The state and the settings every step reads, up to the start values of new particles.
     return static_cast<size_t>(reinterpret_cast<const char*>(&main.startLifetime) - reinterpret_cast<const char*>(this));
 }

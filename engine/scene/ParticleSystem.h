@@ -168,16 +168,9 @@ private:
     Appearance* appearance_ = nullptr;
     // The live particles are [head_, tail_) of the arrays, oldest first: the oldest die first,
     // so most go by moving the head on, without moving the others.
+    // What isPlaying, isEmitting and particleCount read lies in these 16 bytes (PrefetchPlayState).
     int head_ = 0;
     int tail_ = 0;
-    int capacity_ = 0;
-    uint32_t rng_ = 0;
-    float time_ = 0;
-    float delayLeft_ = 0;
-    double rateDue_ = 0;
-    double distanceDue_ = 0;
-    Pose lastPose_;
-    bool hasLastPose_ = false;
     bool playing_ = false;
     bool paused_ = false;
     bool emitting_ = false;
@@ -187,6 +180,14 @@ private:
     bool spinning_ = false;
     // Some particle not stepped yet has a turn of -0.
     bool unsettled_ = false;
+    bool hasLastPose_ = false;
+    int capacity_ = 0;
+    uint32_t rng_ = 0;
+    float time_ = 0;
+    float delayLeft_ = 0;
+    double rateDue_ = 0;
+    double distanceDue_ = 0;
+    Pose lastPose_;
 
 public:
     ForceOverLifetimeModule forceOverLifetime;
@@ -220,6 +221,8 @@ public:
     // Still emitting, or some particle still alive.
     bool IsAlive() const { return (playing_ && emitting_) || head_ != tail_; }
     int particleCount() const { return tail_ - head_; }
+    // Asks for the memory that the three calls above read, reading none of it.
+    void PrefetchPlayState() const { __builtin_prefetch(&head_); }
     // Seconds into the current cycle.
     float time() const { return time_; }
     // A copy of the live particles, oldest first.
@@ -229,7 +232,7 @@ public:
 
     void OnEnable() override;
     void Update() override;
-    size_t WalkBytes() const override;
+    size_t WalkBytes(uint8_t callback) const override;
     void Prefetch(uint8_t callback) const override;
     bool WorldBounds(Rect& bounds) const override;
     void Draw(RenderContext& context) override;

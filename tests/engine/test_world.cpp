@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Quaternion.h"
 #include "engine/SceneManager.h"
 #include "engine/Templates.h"
 #include "engine/World.h"
@@ -409,6 +410,35 @@ TEST_F(WorldTest, TransformsCombineThroughParents) {
     child->transform().SetParent(nullptr);
     EXPECT_NEAR(child->transform().position().x, 0, 1e-5);
     EXPECT_NEAR(child->transform().angle(), 90, 1e-5);
+}
+
+// The placement found in one walk is, to the last bit, what position, angle and lossyScale find
+// one by one: at the root, through turned and scaled parents, and below a tilted one.
+TEST_F(WorldTest, APlacementIsThePositionAngleAndScaleTogether) {
+    GameObject* root = GameObject::Create("root");
+    root->transform().SetLocalPosition({3.3f, -7.1f});
+    root->transform().SetLocalAngle(37.5f);
+    root->transform().SetLocalScale({1.7f, 0.6f});
+    GameObject* middle = GameObject::Create("middle", &root->transform());
+    middle->transform().SetLocalPosition({0.9f, 2.3f});
+    middle->transform().SetLocalAngle(-121.25f);
+    middle->transform().SetLocalScale({-0.8f, 2.1f});
+    GameObject* leaf = GameObject::Create("leaf", &middle->transform());
+    leaf->transform().SetLocalPosition({-1.45f, 0.35f});
+    leaf->transform().SetLocalAngle(200.f);
+    GameObject* tilted = GameObject::Create("tilted", &root->transform());
+    tilted->transform().SetLocalRotation(Quaternion::AngleAxis(30, {1, 0, 0}));
+    GameObject* belowTilted = GameObject::Create("belowTilted", &tilted->transform());
+    belowTilted->transform().SetLocalPosition({0.5f, 1.5f});
+    for (GameObject* o : {root, middle, leaf, tilted, belowTilted}) {
+        SCOPED_TRACE(o->name());
+        const Transform& t = o->transform();
+        const Transform::Placement p = t.worldPlacement();
+        EXPECT_EQ(p.position, t.position());
+        EXPECT_EQ(p.angle, t.angle());
+        EXPECT_EQ(p.scale, t.lossyScale());
+    }
+    EXPECT_NE(leaf->transform().worldPlacement().position, leaf->transform().localPosition()) << "the parents count";
 }
 
 TEST_F(WorldTest, EventsReachTheirListenersWithTheirArgument) {

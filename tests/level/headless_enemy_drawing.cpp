@@ -208,3 +208,33 @@ TEST_F(EnemyDrawingTest, PartsFollowTheUnitAfterQuietFrames) {
     EXPECT_TRUE(drawing->flame->isActiveAndEnabled()) << "and on again with the next fire";
     EXPECT_GT(drawing->flame->particleCount(), 0);
 }
+
+// A name assigned alone, with the unit's order and tint as they were, reaches its part in the
+// next frame, whichever name it is and however it is assigned; an unchanged frame after it
+// keeps it.
+TEST_F(EnemyDrawingTest, ANameAssignedAloneReachesItsPart) {
+    AddRow(Tank());
+    UnitEnemy* unit = Spawn(Tank());
+    ASSERT_NE(unit, nullptr);
+    Steps(40);
+    auto* drawing = unit->GetComponent<UnitEnemyDrawing>();
+    ASSERT_TRUE(drawing && drawing->body && drawing->shadow);
+    unit->AnimationFrameCount = 0;  // no frames of its own in between
+    const int order = drawing->body->sortingOrder;
+
+    unit->sprite = std::string("enemy_tank_2");
+    Steps(1);
+    EXPECT_EQ(drawing->body->spriteName(), "enemy_tank_2");
+    // Longer than a short string holds in place, and of the same length as the name before.
+    unit->spriteShadow = "enemy_tank_1_track_0";
+    Steps(1);
+    EXPECT_EQ(drawing->shadow->spriteName(), "enemy_tank_1_track_0");
+    unit->spriteShadow = "enemy_tank_1_track_1";
+    Steps(1);
+    EXPECT_EQ(drawing->shadow->spriteName(), "enemy_tank_1_track_1");
+    unit->spriteShadow = unit->sprite;
+    Steps(2);
+    EXPECT_EQ(drawing->shadow->spriteName(), "enemy_tank_2");
+    EXPECT_EQ(drawing->body->spriteName(), "enemy_tank_2");
+    EXPECT_EQ(drawing->body->sortingOrder, order) << "the looks stayed as they were";
+}
