@@ -56,8 +56,12 @@ ScrollRect::Bounds ScrollRect::CurrentBounds() const {
     Vec2 corners[4];
     c->GetWorldCorners(corners);
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    const Transform& viewTransform = view.transform();
+    const bool tilted = viewTransform.isTiltedInChain();
+    // The view's placement found once for the four corners.
+    const Transform::Placement placement = tilted ? Transform::Placement{} : viewTransform.worldPlacement();
     for (Vec2 w : corners) {
-        Vec2 p = view.transform().InverseTransformPoint(w);
+        Vec2 p = tilted ? viewTransform.InverseTransformPoint(w) : placement.InverseTransformPoint(w);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
