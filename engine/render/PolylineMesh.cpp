@@ -3,7 +3,8 @@
 void PolylineMesh::Build(std::span<const PolylinePoint> input, bool closed, std::vector<Vertex>& vertices,
                          std::vector<int>& indices, float miterLimit) {
     // Points on top of each other have no direction: keep the first of them.
-    std::vector<PolylinePoint> points;
+    std::vector<PolylinePoint>& points = points_;
+    points.clear();
     for (const PolylinePoint& p : input) {
         if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y)) continue;
         if (!points.empty() && (p.position - points.back().position).SqrLength() < 1e-8f) continue;
@@ -15,16 +16,21 @@ void PolylineMesh::Build(std::span<const PolylinePoint> input, bool closed, std:
     if (n < 2) return;
     closed = closed && n > 2;
 
-    std::vector<float> along(n + 1, 0.f);
+    along_.assign(n + 1, 0.f);
     for (size_t i = 1; i <= n; ++i) {
         if (i == n && !closed) break;
-        along[i] = along[i - 1] + Vec2::Distance(points[i - 1].position, points[i % n].position);
+        along_[i] = along_[i - 1] + Vec2::Distance(points[i - 1].position, points[i % n].position);
     }
-    float total = along[closed ? n : n - 1];
+    float total = along_[closed ? n : n - 1];
     if (total <= 0) return;
 
-    auto direction = [&](size_t from, size_t to) { return (points[to].position - points[from].position).Normalized(); };
-    auto normal = [](Vec2 d) { return Vec2{-d.y, d.x}; };
+    // Each segment's normal once: it serves the joints at both its ends.
+    const size_t segments = closed ? n : n - 1;
+    normals_.resize(segments);
+    for (size_t i = 0; i < segments; ++i) {
+        Vec2 d = (points[(i + 1) % n].position - points[i].position).Normalized();
+        normals_[i] = {-d.y, d.x};
+    }
     int base = static_cast<int>(vertices.size());
     size_t count = closed ? n + 1 : n;
     for (size_t k = 0; k < count; ++k) {
@@ -33,8 +39,8 @@ void PolylineMesh::Build(std::span<const PolylinePoint> input, bool closed, std:
         float half = std::max(p.width, 0.f) / 2;
         Vec2 offset;
         bool hasPrev = closed || i > 0, hasNext = closed || i + 1 < n;
-        Vec2 nIn = hasPrev ? normal(direction((i + n - 1) % n, i)) : Vec2{};
-        Vec2 nOut = hasNext ? normal(direction(i, (i + 1) % n)) : Vec2{};
+        Vec2 nIn = hasPrev ? normals_[(i + n - 1) % n] : Vec2{};
+        Vec2 nOut = hasNext ? normals_[i] : Vec2{};
         if (!hasPrev) {
             offset = nOut * half;
         } else if (!hasNext) {
@@ -50,7 +56,7 @@ void PolylineMesh::Build(std::span<const PolylinePoint> input, bool closed, std:
                 offset = miter * length;
             }
         }
-        float u = along[k] / total;
+        float u = along_[k] / total;
         vertices.push_back({p.position + offset, p.color, {u, 0}});
         vertices.push_back({p.position - offset, p.color, {u, 1}});
     }

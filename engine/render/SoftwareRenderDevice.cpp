@@ -22,7 +22,6 @@ struct SoftwareRenderDevice::Batch {
     BlendMode blend = BlendMode::Alpha;
     int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
     int firstIndex = 0;
-    int indexCount = 0;
 };
 
 struct SoftwareRenderDevice::Triangle {
@@ -175,6 +174,105 @@ private:
     std::atomic<int> finished{0};
     std::atomic<uint64_t> generation{0};
     bool stopping = false;
+};
+
+// A thread that sets up the chunks of a frame's shapes while they are still being sent. The
+// sending thread publishes each chunk as its triangles become known, and at the end of the frame
+// every thread takes what is left from the same count. The frame's lists grow only while the
+// thread holds no chunk (Pause).
+class SoftwareRenderDevice::SetUpAhead {
+public:
+    explicit SetUpAhead(SoftwareRenderDevice& device) : device(device), thread([this] { Loop(); }) {}
+    ~SetUpAhead() {
+        {
+            std::lock_guard lock(sleep);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    // While held, no chunk is being set up.
+    std::unique_lock<std::mutex> Pause() { return std::unique_lock(busy); }
+    // A new frame: no chunk is published, none in hand.
+    void Reset() {
+        state.store(0, std::memory_order_relaxed);
+        done.store(0, std::memory_order_relaxed);
+    }
+    // Chunks [0, ready) may be set up.
+    void Publish(int ready) {
+        uint64_t s = state.load(std::memory_order_relaxed);
+        do {
+            if (static_cast<int>(s >> 32) >= ready) return;
+        } while (!state.compare_exchange_weak(s, (uint64_t(uint32_t(ready)) << 32) | (s & 0xFFFFFFFFu)));
+        // Seen asleep after the count went up: it will not see the count by itself.
+        if (sleeping.load()) {
+            std::lock_guard lock(sleep);
+            wake.notify_one();
+        }
+    }
+    // The next published chunk nobody has taken, or -1.
+    int Claim() {
+        uint64_t s = state.load(std::memory_order_acquire);
+        for (;;) {
+            const uint32_t next = static_cast<uint32_t>(s), ready = static_cast<uint32_t>(s >> 32);
+            if (next >= ready) return -1;
+            if (state.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                return static_cast<int>(next);
+        }
+    }
+    void Finished() { done.fetch_add(1, std::memory_order_release); }
+    // Published chunks nobody has taken yet.
+    int Left() const {
+        const uint64_t s = state.load(std::memory_order_relaxed);
+        return std::max(0, static_cast<int>(s >> 32) - static_cast<int>(static_cast<uint32_t>(s)));
+    }
+    // Until `chunks` chunks are set up.
+    void WaitFor(int chunks) {
+        while (done.load(std::memory_order_acquire) < chunks) Pause1();
+    }
+
+private:
+    static constexpr int SpinLimit = 2000;
+    static void Pause1() {
+#ifdef __SSE2__
+        _mm_pause();
+#endif
+    }
+    bool Ready() const {
+        const uint64_t s = state.load();
+        return static_cast<uint32_t>(s) < static_cast<uint32_t>(s >> 32);
+    }
+    void Loop() {
+        for (;;) {
+            if (const int chunk = Claim(); chunk >= 0) {
+                std::lock_guard lock(busy);
+                device.SetUpChunk(chunk);
+                Finished();
+                continue;
+            }
+            // The next chunk comes within tens of microseconds while a frame is being sent.
+            for (int spin = 0; spin < SpinLimit && !Ready(); ++spin) Pause1();
+            if (Ready()) continue;
+            std::unique_lock lock(sleep);
+            sleeping.store(true);
+            wake.wait(lock, [&] { return stopping || Ready(); });
+            sleeping.store(false);
+            if (stopping) return;
+        }
+    }
+
+    // Each on a cache line of its own: the two threads write them at different times.
+    SoftwareRenderDevice& device;
+    alignas(64) std::mutex busy;
+    // Published chunks (high half) and the next to take (low half).
+    alignas(64) std::atomic<uint64_t> state{0};
+    alignas(64) std::atomic<int> done{0};
+    alignas(64) std::atomic<bool> sleeping{false};
+    std::mutex sleep;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;
 };
 
 namespace {
@@ -664,9 +762,14 @@ SoftwareRenderDevice::SoftwareRenderDevice(int w, int h, int threads) : width(w)
     frame = Image(width, height, Pixel{0, 0, 0, 255});
     if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     workers = std::make_unique<Workers>(threads - 1);
+    bandHeight = threads > 1 ? ThinBand : ThickBand;
+    bands = (height + bandHeight - 1) / bandHeight;
+    chunkShapes = threads > 1 ? FewShapesPerJob : ManyShapesPerJob;
+    if (threads > 1) ahead = std::make_unique<SetUpAhead>(*this);
 }
 
-SoftwareRenderDevice::~SoftwareRenderDevice() = default;
+// The set-up thread goes first: it may still hold a chunk of the lists.
+SoftwareRenderDevice::~SoftwareRenderDevice() { ahead.reset(); }
 
 int SoftwareRenderDevice::ThreadCount() const { return workers->Count(); }
 
@@ -678,8 +781,22 @@ void SoftwareRenderDevice::BeginFrame(Color clear) {
     vertices.clear();
     indices.clear();
     batches.clear();
+    batchOf.clear();
+    pairing.clear();
+    pairedTriangles = 0;
+    frameTriangles.store(-1, std::memory_order_relaxed);
+    drift = skipHidden ? 0.125f + float(width + 2) / 65536.f : 0.f;
+    if (ahead) ahead->Reset();
     clips.clear();
     stats = {};
+}
+
+template <class T>
+void SoftwareRenderDevice::Reserve(std::vector<T>& list, size_t more) {
+    if (list.size() + more <= list.capacity()) return;
+    std::unique_lock<std::mutex> paused;
+    if (ahead) paused = ahead->Pause();
+    list.reserve(std::max(list.capacity() * 2, list.size() + more));
 }
 
 void SoftwareRenderDevice::DrawTriangles(const Texture* texture, std::span<const Vertex> source,
@@ -708,17 +825,21 @@ void SoftwareRenderDevice::DrawTriangles(const Texture* texture, std::span<const
         b.blend = blend;
         b.clipX0 = clipX0, b.clipY0 = clipY0, b.clipX1 = clipX1, b.clipY1 = clipY1;
         b.firstIndex = static_cast<int>(indices.size());
+        Reserve(batches, 1);
         batches.push_back(std::move(b));
         batch = &batches.back();
     }
     int base = static_cast<int>(vertices.size());
     int count = static_cast<int>(source.size());
+    Reserve(vertices, source.size());
     vertices.insert(vertices.end(), source.begin(), source.end());
     size_t before = indices.size();
     if (sourceIndices.empty()) {
+        Reserve(indices, static_cast<size_t>(count - count % 3));
         for (int i = 0; i + 2 < count; i += 3) indices.insert(indices.end(), {base + i, base + i + 1, base + i + 2});
     } else {
         size_t whole = sourceIndices.size() - sourceIndices.size() % 3;
+        Reserve(indices, whole);
         for (size_t i = 0; i < whole; ++i) {
             int index = sourceIndices[i];
             if (index < 0 || index >= count) {
@@ -730,7 +851,7 @@ void SoftwareRenderDevice::DrawTriangles(const Texture* texture, std::span<const
             indices.push_back(base + index);
         }
     }
-    batch->indexCount += static_cast<int>(indices.size() - before);
+    if (indices.size() > before) PairNewTriangles(static_cast<int>(before / 3));
 }
 
 const TextureCoverage& SoftwareRenderDevice::CoverageOf(const Texture& texture) {
@@ -951,6 +1072,85 @@ bool IsParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Ve
 
 }  // namespace
 
+void SoftwareRenderDevice::PairNewTriangles(int from) {
+    const int count = static_cast<int>(indices.size() / 3);
+    Reserve(batchOf, static_cast<size_t>(count - from));
+    Reserve(pairing, static_cast<size_t>(count - from));
+    batchOf.resize(count, static_cast<int>(batches.size()) - 1);
+    pairing.resize(count, 0);
+    // Each triangle that has a next one in its batch: the first of a pair (2) when the two make
+    // a parallelogram, unless it is itself the second of the pair before (1).
+    for (int i = pairedTriangles; i + 1 < count; ++i) {
+        if (pairing[i] == 1) continue;
+        const int* x = &indices[3 * i];
+        const int* y = x + 3;
+        if (batchOf[i + 1] == batchOf[i] && y[0] == x[0] && y[1] == x[2] &&
+            IsParallelogram(vertices[x[0]], vertices[x[1]], vertices[x[2]], vertices[y[2]])) {
+            pairing[i] = 2;
+            pairing[i + 1] = 1;
+        }
+    }
+    pairedTriangles = std::max(pairedTriangles, count - 1);
+    if (ahead) Publish(pairedTriangles);
+}
+
+void SoftwareRenderDevice::Publish(int readyTriangles) {
+    const int chunks = readyTriangles / chunkShapes;
+    const size_t shapes = static_cast<size_t>(chunks) * chunkShapes;
+    if (shapes > triangles.size() || static_cast<size_t>(chunks) * bands > bins.size()) {
+        std::unique_lock<std::mutex> paused;
+        if (ahead) paused = ahead->Pause();
+        if (shapes > triangles.size()) triangles.resize(std::max(shapes, triangles.size() * 2));
+        if (static_cast<size_t>(chunks) * bands > bins.size()) bins.resize(std::max(size_t(chunks) * bands, bins.size() * 2));
+    }
+    if (ahead) ahead->Publish(chunks);
+}
+
+void SoftwareRenderDevice::SetUpChunk(int chunk) {
+    // The lists and the frame's settings are read once: while the frame is still being sent,
+    // the sending thread keeps changing the lists' own ends beside them.
+    const Vertex* const vertex = vertices.data();
+    const int* const index = indices.data();
+    const Batch* const batch = batches.data();
+    const int* const batchOfShape = batchOf.data();
+    const uint8_t* const paired = pairing.data();
+    Triangle* const shape = triangles.data();
+    const int rows = bandHeight, chunkBands = bands;
+    const float slack = drift;
+    std::vector<int>* const chunkBins = bins.data() + static_cast<size_t>(chunk) * chunkBands;
+    for (int band = 0; band < chunkBands; ++band) chunkBins[band].clear();
+    const int closed = frameTriangles.load(std::memory_order_relaxed);
+    const int first = chunk * chunkShapes, end = closed >= 0 ? std::min(closed, first + chunkShapes) : first + chunkShapes;
+    for (int i = first; i < end; ++i) {
+        Triangle& t = shape[i];
+        // What the set-up leaves as it was where it finds nothing to draw.
+        t.batch = -1;
+        t.trimmed = false;
+        t.hides = Triangle::Hides::Nothing;
+        if (paired[i] == 1) continue;
+        const int* x = &index[3 * i];
+        const Vertex* v[4] = {&vertex[x[0]], &vertex[x[1]], &vertex[x[2]], nullptr};
+        int corners = 3;
+        if (paired[i] == 2) {
+            v[3] = &vertex[index[3 * i + 5]];
+            corners = 4;
+        }
+        const Batch& b = batch[batchOfShape[i]];
+        SetUp(t, v, corners, b, batchOfShape[i], b.texture.get(), slack);
+        if (t.batch < 0) continue;
+        for (int band = t.minY / rows, last = (t.maxY - 1) / rows; band <= last; ++band)
+            chunkBins[band].push_back(i);
+    }
+}
+
+namespace {
+// Asks ahead for all of a shape's set-up: the shapes of a band come in no order of memory.
+inline void PrefetchShape(const SoftwareRenderDevice::Triangle& t) {
+    const char* from = reinterpret_cast<const char*>(&t);
+    for (size_t at = 0; at < sizeof(t); at += 64) __builtin_prefetch(from + at);
+}
+}  // namespace
+
 void SoftwareRenderDevice::RasteriseBand(int band, int jobs, int bands, int y0, int y1) {
     if (cleared)
         for (int y = y0; y < y1; ++y) std::memcpy(&frame.At(0, y), clearRow.data(), sizeof(Pixel) * width);
@@ -962,12 +1162,13 @@ void SoftwareRenderDevice::RasteriseBand(int band, int jobs, int bands, int y0, 
     for (int job = jobs; job-- > 0;) {
         const std::vector<int>& bin = bins[static_cast<size_t>(job) * bands + band];
         for (size_t i = bin.size(); i-- > 0;) {
-            if (i > 0) __builtin_prefetch(&triangles[bin[i - 1]]);
+            if (i > 1) PrefetchShape(triangles[bin[i - 2]]);
             CollectRuns(triangles[bin[i]], bin[i], y0, y1, work.hidden.data(), words, work.runs);
         }
     }
     // Then drawn in order.
     for (size_t i = work.runs.size(); i-- > 0;) {
+        if (i >= 4) PrefetchShape(triangles[work.runs[i - 4].shape]);
         const Run& run = work.runs[i];
         const Triangle& t = triangles[run.shape];
         t.draw(t, t.texture, &frame.At(0, run.y), run.from, run.x0, run.x1, float(run.y) + 0.5f);
@@ -982,61 +1183,20 @@ void SoftwareRenderDevice::EndFrame() {
         clips.clear();
     }
     const int triangleCount = static_cast<int>(indices.size() / 3);
-    const int bandHeight = workers->Count() > 1 ? ThinBand : ThickBand;
-    const int bands = (height + bandHeight - 1) / bandHeight;
-    triangles.resize(triangleCount);
-    // Which batch each triangle belongs to.
-    batchOf.resize(triangleCount);
-    for (size_t b = 0; b < batches.size(); ++b) {
-        int first = batches[b].firstIndex / 3, end = first + batches[b].indexCount / 3;
-        std::fill(batchOf.begin() + first, batchOf.begin() + end, int(b));
+    // The last triangle has no next one: every pairing is known.
+    pairedTriangles = triangleCount;
+    frameTriangles.store(triangleCount, std::memory_order_relaxed);
+    const int jobs = (triangleCount + chunkShapes - 1) / chunkShapes;
+    Publish(jobs * chunkShapes);
+    // The set-up of the shapes the set-up thread has not reached, shared among all the threads.
+    if (ahead) {
+        workers->Run(std::min(workers->Count(), ahead->Left()), [&](int) {
+            for (int chunk; (chunk = ahead->Claim()) >= 0; ahead->Finished()) SetUpChunk(chunk);
+        });
+        ahead->WaitFor(jobs);
+    } else {
+        for (int chunk = 0; chunk < jobs; ++chunk) SetUpChunk(chunk);
     }
-    // Which triangles make a drawn quad with the next one (2), found by the threads...
-    pairing.resize(triangleCount);
-    const int shapesPerJob = workers->Count() > 1 ? FewShapesPerJob : ManyShapesPerJob;
-    const int jobs = (triangleCount + shapesPerJob - 1) / shapesPerJob;
-    workers->Run(jobs, [&](int job) {
-        for (int i = job * shapesPerJob, end = std::min(triangleCount, i + shapesPerJob); i < end; ++i) {
-            const Batch& batch = batches[batchOf[i]];
-            const int* x = &indices[3 * i];
-            const int* y = x + 3;
-            pairing[i] = 3 * i + 3 < batch.firstIndex + batch.indexCount && y[0] == x[0] && y[1] == x[2] &&
-                                 IsParallelogram(vertices[x[0]], vertices[x[1]], vertices[x[2]], vertices[y[2]])
-                             ? 2
-                             : 0;
-        }
-    });
-    // ...then taken in order, the second of each pair marked 1 and drawn with the first.
-    for (int i = 0; i < triangleCount; ++i)
-        if (pairing[i] == 2) pairing[i + 1] = 1;
-    // The set-up of each shape, shared among the threads, and each job's shapes by band in
-    // drawing order.
-    const float drift = skipHidden ? 0.125f + float(width + 2) / 65536.f : 0.f;
-    bins.resize(static_cast<size_t>(jobs) * bands);
-    workers->Run(jobs, [&](int job) {
-        std::vector<int>* jobBins = &bins[static_cast<size_t>(job) * bands];
-        for (int band = 0; band < bands; ++band) jobBins[band].clear();
-        for (int i = job * shapesPerJob, end = std::min(triangleCount, i + shapesPerJob); i < end; ++i) {
-            Triangle& t = triangles[i];
-            // What the set-up leaves as it was where it finds nothing to draw.
-            t.batch = -1;
-            t.trimmed = false;
-            t.hides = Triangle::Hides::Nothing;
-            if (pairing[i] == 1) continue;
-            const int* x = &indices[3 * i];
-            const Vertex* v[4] = {&vertices[x[0]], &vertices[x[1]], &vertices[x[2]], nullptr};
-            int corners = 3;
-            if (pairing[i] == 2) {
-                v[3] = &vertices[indices[3 * i + 5]];
-                corners = 4;
-            }
-            const Batch& batch = batches[batchOf[i]];
-            SetUp(t, v, corners, batch, batchOf[i], batch.texture.get(), drift);
-            if (t.batch < 0) continue;
-            for (int band = t.minY / bandHeight, last = (t.maxY - 1) / bandHeight; band <= last; ++band)
-                jobBins[band].push_back(i);
-        }
-    });
     bandWork.resize(bands);
     if (cleared) clearRow.assign(width, clearPixel);
     // The busiest bands first, so that the threads finish at about the same time rather than
@@ -1052,7 +1212,10 @@ void SoftwareRenderDevice::EndFrame() {
         const int band = bandOrder[job].second;
         RasteriseBand(band, jobs, bands, band * bandHeight, std::min(height, (band + 1) * bandHeight));
     });
-    stats.drawCalls = static_cast<int>(std::count_if(batches.begin(), batches.end(), [](const Batch& b) { return b.indexCount > 0; }));
+    // Batches that drew anything: a batch's triangles end where the next batch's begin.
+    stats.drawCalls = 0;
+    for (size_t b = 0; b < batches.size(); ++b)
+        stats.drawCalls += (b + 1 < batches.size() ? batches[b + 1].firstIndex : static_cast<int>(indices.size())) > batches[b].firstIndex;
     stats.triangles = triangleCount;
     lastStats = stats;
     cleared = false;

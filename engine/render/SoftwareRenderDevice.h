@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,8 @@
 // and the same picture whatever the number of threads. Textures are read straight from
 // their pixels (nearest texel, clamped at the edges). Each band works out first, from the
 // last shape to the first, which pixels later opaque texels replace, and draws only the rest.
+// With more than one thread, a thread of its own sets the shapes up while they are still
+// being sent, so that the end of the frame finds most of them ready.
 class SoftwareRenderDevice final : public RenderDevice {
 public:
     // `threads` 0 takes one per core (at most 16); 1 draws on the calling thread only.
@@ -47,6 +50,7 @@ public:
     struct Run;
     struct BandWork;
     class Workers;
+    class SetUpAhead;
 
 private:
     struct CachedCoverage {
@@ -55,6 +59,16 @@ private:
         TextureCoverage coverage;
     };
     const TextureCoverage& CoverageOf(const Texture& texture);
+    // Room for `more` elements in one of the frame's lists, grown only while no shape is being
+    // set up from it.
+    template <class T>
+    void Reserve(std::vector<T>& list, size_t more);
+    // Marks the frame's new triangles that make a drawn quad with the next one, and lets the
+    // set-up take every chunk whose shapes are all known.
+    void PairNewTriangles(int from);
+    void Publish(int readyTriangles);
+    // Sets up the shapes of one chunk of triangles and sorts them into the chunk's bands.
+    void SetUpChunk(int chunk);
     void RasteriseBand(int band, int jobs, int bands, int y0, int y1);
 
     int width;
@@ -69,9 +83,19 @@ private:
     std::vector<int> indices;
     std::vector<Batch> batches;
     std::vector<Triangle> triangles;
+    // Each triangle's batch, and whether it makes a drawn quad with the next one (2) or with
+    // the one before (1); the last triangle's is open until the next one comes or the frame ends.
     std::vector<int> batchOf;
     std::vector<uint8_t> pairing;
-    // Each set-up job's shapes by band: job j's for band b at j * bands + b.
+    int pairedTriangles = 0;
+    // The frame's triangles once it ends (-1 while they are still being sent).
+    std::atomic<int> frameTriangles{-1};
+    // Shapes a chunk of the set-up holds; the frame's bands and their height.
+    int chunkShapes = 0;
+    int bands = 0;
+    int bandHeight = 0;
+    float drift = 0;
+    // Each set-up chunk's shapes by band: chunk c's for band b at c * bands + b.
     std::vector<std::vector<int>> bins;
     std::vector<Pixel> clearRow;
     std::vector<BandWork> bandWork;
@@ -84,4 +108,5 @@ private:
     FrameStats stats;
     FrameStats lastStats;
     std::unique_ptr<Workers> workers;
+    std::unique_ptr<SetUpAhead> ahead;
 };

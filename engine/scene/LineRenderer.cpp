@@ -33,18 +33,35 @@ void LineRenderer::BuildPoints(std::vector<PolylinePoint>& out) const {
     if (n == 0) return;
     const Transform& t = transform();
     float widthScale = 1;
+    // The object's placement, found once for all the points; the sums are those of
+    // Transform::TransformPoint, so each point lands exactly where it would put it.
+    const bool placed = !useWorldSpace && !t.isTiltedInChain();
+    Vec2 origin, scale, turn{1, 0};
     if (!useWorldSpace) {
         Vec2 s = t.lossyScale();
         widthScale = (std::fabs(s.x) + std::fabs(s.y)) / 2;
+        if (placed) {
+            // The cosine and sine of the turn, taken as Vec2::Rotated takes them.
+            const float radians = t.angle() * 0.017453292f;
+            origin = t.position(), scale = s, turn = {std::cos(radians), std::sin(radians)};
+        }
     }
-    std::vector<float> along(n, 0.f);
-    for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Vec2::Distance(positions_[i - 1], positions_[i]);
-    float total = along[n - 1];
+    along_.assign(n, 0.f);
+    for (size_t i = 1; i < n; ++i) along_[i] = along_[i - 1] + Vec2::Distance(positions_[i - 1], positions_[i]);
+    float total = along_[n - 1];
     bool ownWidths = widths.size() == n, ownColors = colors.size() == n;
+    out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        float f = total > 0 ? along[i] / total : (n > 1 ? float(i) / float(n - 1) : 0.f);
+        float f = total > 0 ? along_[i] / total : (n > 1 ? float(i) / float(n - 1) : 0.f);
         PolylinePoint p;
-        p.position = useWorldSpace ? positions_[i] : t.TransformPoint(positions_[i]);
+        if (useWorldSpace) {
+            p.position = positions_[i];
+        } else if (placed) {
+            Vec2 v{positions_[i].x * scale.x, positions_[i].y * scale.y};
+            p.position = origin + Vec2{v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x};
+        } else {
+            p.position = t.TransformPoint(positions_[i]);
+        }
         p.width = (ownWidths ? widths[i] : Mathf::Lerp(startWidth, endWidth, f)) * widthScale;
         p.color = ownColors ? colors[i] : Color::Lerp(startColor, endColor, f);
         out.push_back(p);
@@ -53,6 +70,7 @@ void LineRenderer::BuildPoints(std::vector<PolylinePoint>& out) const {
 
 bool LineRenderer::WorldBounds(Rect& bounds) const {
     BuildPoints(points_);
+    pointsBuilt_ = true;
     if (points_.size() < 2) return false;
     float minX = points_[0].position.x, maxX = minX, minY = points_[0].position.y, maxY = minY, wide = 0;
     for (const PolylinePoint& p : points_) {
@@ -69,6 +87,7 @@ bool LineRenderer::WorldBounds(Rect& bounds) const {
 }
 
 void LineRenderer::Draw(RenderContext& context) {
-    BuildPoints(points_);
+    if (!pointsBuilt_) BuildPoints(points_);
+    pointsBuilt_ = false;
     context.AddPolyline(points_, loop, blendMode);
 }

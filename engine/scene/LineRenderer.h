@@ -40,5 +40,9 @@ public:
 
 private:
     std::vector<Vec2> positions_;
+    // The points as the last WorldBounds built them, which Draw uses while still fresh (see
+    // Renderer::Draw).
     mutable std::vector<PolylinePoint> points_;
+    mutable bool pointsBuilt_ = false;
+    mutable std::vector<float> along_;
 };

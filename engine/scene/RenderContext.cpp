@@ -88,6 +88,6 @@ void RenderContext::AddPolyline(std::span<const PolylinePoint> points, bool clos
     for (const PolylinePoint& p : points) linePoints_.push_back({ToScreen(p.position), p.width * pixelsPerUnit_, p.color});
     lineVertices_.clear();
     lineIndices_.clear();
-    PolylineMesh::Build(linePoints_, closed, lineVertices_, lineIndices_);
+    lineMesh_.Build(linePoints_, closed, lineVertices_, lineIndices_);
     AddTriangles(texture, blend, lineVertices_, lineIndices_);
 }

@@ -58,6 +58,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<PolylinePoint> linePoints_;
+    PolylineMesh lineMesh_;
     std::vector<Vertex> lineVertices_;
     std::vector<int> lineIndices_;
     int batches_ = 0;

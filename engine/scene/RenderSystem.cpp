@@ -4,6 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/RenderContext.h"
@@ -13,6 +15,24 @@
 namespace {
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x <= b.XMax() && b.x <= a.XMax() && a.y <= b.YMax() && b.y <= a.YMax();
+}
+
+Renderer* RendererOf(Renderer* r) { return r; }
+template <class Entry>
+Renderer* RendererOf(const Entry& e) { return e.renderer; }
+
+// Among thousands of renderers few are in the cache when their turn in a walk comes: a walk at
+// `i` asks ahead for a later renderer's own memory, then, once that has come, for its object's
+// placement, and then for the placement of the object's parent.
+template <class List>
+void AskAhead(const List& list, size_t i) {
+    constexpr size_t Own = 12, Placement = 8, Parent = 4;
+    const size_t n = list.size();
+    if (i + Own < n) PrefetchBytes(RendererOf(list[i + Own]), 192);
+    if (i + Placement < n) __builtin_prefetch(&RendererOf(list[i + Placement])->gameObject()->transform());
+    if (i + Parent < n)
+        if (const Transform* parent = RendererOf(list[i + Parent])->gameObject()->transform().parent())
+            __builtin_prefetch(parent);
 }
 }  // namespace
 
@@ -59,7 +79,10 @@ void RenderSystem::DrawWorld() {
     Rect visible = context.VisibleRect();
 
     entries_.clear();
-    for (Renderer* r : Renderer::LiveRenderers(world_)) {
+    Renderer::LiveRenderers(world_, live_);
+    for (size_t i = 0, n = live_.size(); i < n; ++i) {
+        AskAhead(live_, i);
+        Renderer* r = live_[i];
         ++stats_.renderers;
         Rect bounds;
         r->visible_ = r->WorldBounds(bounds) && Overlaps(bounds, visible);
@@ -74,7 +97,9 @@ void RenderSystem::DrawWorld() {
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.serial < b.serial;
     });
-    for (const Entry& e : entries_) {
+    for (size_t i = 0, n = entries_.size(); i < n; ++i) {
+        AskAhead(entries_, i);
+        const Entry& e = entries_[i];
         // A renderer that throws loses its own drawing only, and says so once.
         try {
             e.renderer->Draw(context);

@@ -56,6 +56,7 @@ private:
     RenderDevice& device_;
     TextRenderer text_;
     std::vector<Overlay> overlays_;
+    std::vector<Renderer*> live_;
     std::vector<Entry> entries_;
     Stats stats_;
     // The world's draw hook outlives this system: it checks that the system is still there.

@@ -41,6 +41,7 @@ void Renderer::SetSortingLayerID(int index) {
 void Renderer::OnEnable() {
     if (listed_) return;
     slot_ = Live().size();
+    world_ = &gameObject()->world();
     Live().push_back(this);
     listed_ = true;
 }
@@ -52,7 +53,12 @@ void Renderer::OnDisable() {
 
 std::vector<Renderer*> Renderer::LiveRenderers(const World& world) {
     std::vector<Renderer*> out;
-    for (Renderer* r : Live())
-        if (&r->gameObject()->world() == &world) out.push_back(r);
+    LiveRenderers(world, out);
     return out;
+}
+
+void Renderer::LiveRenderers(const World& world, std::vector<Renderer*>& out) {
+    out.clear();
+    for (Renderer* r : Live())
+        if (r->world_ == &world) out.push_back(r);
 }

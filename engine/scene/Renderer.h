@@ -35,7 +35,8 @@ public:
     // The world rectangle that holds everything this renderer draws; false when it draws
     // nothing now.
     virtual bool WorldBounds(Rect& bounds) const = 0;
-    // Adds its triangles to the frame.
+    // Adds its triangles to the frame. The renderer system calls it only after WorldBounds in
+    // the same frame, with nothing changed in between: a renderer may draw what that worked out.
     virtual void Draw(RenderContext& context) = 0;
 
     // Subclasses that override these call them first.
@@ -44,6 +45,8 @@ public:
 
     // Every live renderer of a world, in no particular order.
     static std::vector<Renderer*> LiveRenderers(const World& world);
+    // The same into `out` (emptied first), which keeps its memory from frame to frame.
+    static void LiveRenderers(const World& world, std::vector<Renderer*>& out);
 
 private:
     friend class RenderSystem;
@@ -51,6 +54,9 @@ private:
 
     int layer_ = 0;
     size_t slot_ = 0;
+    // Its object's world, kept beside the renderer so that gathering a world's renderers reads
+    // nothing of their objects.
+    const World* world_ = nullptr;
     uint64_t serial_;
     bool visible_ = false;
     bool listed_ = false;

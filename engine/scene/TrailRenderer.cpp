@@ -76,6 +76,7 @@ void TrailRenderer::BuildPoints(std::vector<PolylinePoint>& out) const {
 
 bool TrailRenderer::WorldBounds(Rect& bounds) const {
     BuildPoints(built_);
+    builtFresh_ = true;
     if (built_.empty()) return false;
     float minX = built_[0].position.x, maxX = minX, minY = built_[0].position.y, maxY = minY;
     for (const PolylinePoint& p : built_) {
@@ -90,7 +91,8 @@ bool TrailRenderer::WorldBounds(Rect& bounds) const {
 }
 
 void TrailRenderer::Draw(RenderContext& context) {
-    BuildPoints(built_);
+    if (!builtFresh_) BuildPoints(built_);
+    builtFresh_ = false;
     context.AddPolyline(built_, false, blendMode);
 }
 

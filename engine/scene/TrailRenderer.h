@@ -47,5 +47,8 @@ private:
     double headLaid_ = 0;
     double now_ = 0;
     bool hasHead_ = false;
+    // The trail as the last WorldBounds built it, which Draw uses while still fresh (see
+    // Renderer::Draw).
     mutable std::vector<PolylinePoint> built_;
+    mutable bool builtFresh_ = false;
 };

@@ -62,7 +62,9 @@ TEST(PolylineMesh, StripFollowsThePointsWithTheirWidthsAndColours) {
     std::vector<PolylinePoint> points = {{{0, 0}, 2, Color::Red()}, {{10, 0}, 4, Color::Green()}, {{10, 10}, 2, Color::White()}};
     std::vector<Vertex> vertices;
     std::vector<int> indices;
-    PolylineMesh::Build(points, false, vertices, indices);
+    // One mesh for all the lines below: what it keeps from one line must not reach the next.
+    PolylineMesh mesh;
+    mesh.Build(points, false, vertices, indices);
     ASSERT_EQ(vertices.size(), 6u);
     ASSERT_EQ(indices.size(), 12u);
     // The first pair stands across the first segment, one width apart.
@@ -79,12 +81,12 @@ TEST(PolylineMesh, StripFollowsThePointsWithTheirWidthsAndColours) {
     // A closed line comes back to its first pair; repeated points and a single point give nothing new.
     vertices.clear();
     indices.clear();
-    PolylineMesh::Build(std::vector<PolylinePoint>{{{0, 0}, 1, {}}, {{5, 0}, 1, {}}, {{5, 5}, 1, {}}}, true, vertices, indices);
+    mesh.Build(std::vector<PolylinePoint>{{{0, 0}, 1, {}}, {{5, 0}, 1, {}}, {{5, 5}, 1, {}}}, true, vertices, indices);
     EXPECT_EQ(vertices.size(), 8u);
     EXPECT_EQ(vertices.front().position, vertices[6].position);
     vertices.clear();
     indices.clear();
-    PolylineMesh::Build(std::vector<PolylinePoint>{{{1, 1}, 1, {}}, {{1, 1}, 1, {}}}, false, vertices, indices);
+    mesh.Build(std::vector<PolylinePoint>{{{1, 1}, 1, {}}, {{1, 1}, 1, {}}}, false, vertices, indices);
     EXPECT_TRUE(vertices.empty());
 }
 
@@ -93,8 +95,8 @@ TEST(PolylineMesh, DrawnLineCoversItsPath) {
     ASSERT_TRUE(device);
     std::vector<Vertex> vertices;
     std::vector<int> indices;
-    PolylineMesh::Build(std::vector<PolylinePoint>{{{10, 50}, 6, Color::Red()}, {{90, 50}, 6, Color::Red()}}, false,
-                        vertices, indices);
+    PolylineMesh().Build(std::vector<PolylinePoint>{{{10, 50}, 6, Color::Red()}, {{90, 50}, 6, Color::Red()}}, false,
+                         vertices, indices);
     device->BeginFrame(Color::Black());
     device->DrawTriangles(nullptr, vertices, indices);
     device->EndFrame();
