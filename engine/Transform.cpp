@@ -43,15 +43,12 @@ Transform::Placement Transform::worldPlacement() const {
 
 Vec2 Transform::TransformPoint(Vec2 local) const {
     if (tiltInChain_) return TransformPointTilted(local);
-    Vec2 s = lossyScale();
-    return position() + Vec2{local.x * s.x, local.y * s.y}.Rotated(angle());
+    return worldPlacement().TransformPoint(local);
 }
 
 Vec2 Transform::InverseTransformPoint(Vec2 world) const {
     if (tiltInChain_) return InverseTransformPointTilted(world);
-    Vec2 s = lossyScale();
-    Vec2 p = (world - position()).Rotated(-angle());
-    return {s.x != 0 ? p.x / s.x : 0, s.y != 0 ? p.y / s.y : 0};
+    return worldPlacement().InverseTransformPoint(world);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

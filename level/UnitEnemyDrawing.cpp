@@ -197,8 +197,12 @@ size_t UnitEnemyDrawing::WalkBytes(uint8_t) const {
 // The drawing reads its record of what it handed out, the unit's looks and the emitters that run.
 void UnitEnemyDrawing::Prefetch(uint8_t) const {
     if (unit_) {
-        const char* from = reinterpret_cast<const char*>(&unit_->_status);
-        PrefetchBytes(from, static_cast<size_t>(reinterpret_cast<const char*>(&unit_->spriteNameChanges + 1) - from));
+        // The unit's state and road kind, then its looks and effects: not the walk between them
+        // (a walking machine's legs alone read its speed).
+        PrefetchBytes(&unit_->_status, static_cast<size_t>(reinterpret_cast<const char*>(&unit_->PathLevelType + 1) -
+                                                           reinterpret_cast<const char*>(&unit_->_status)));
+        const char* looks = reinterpret_cast<const char*>(&unit_->progressBarHealth);
+        PrefetchBytes(looks, static_cast<size_t>(reinterpret_cast<const char*>(&unit_->spriteNameChanges + 1) - looks));
     }
     if (!trails.empty()) {
         PrefetchBytes(trails.data(), trails.size() * sizeof(ParticleSystem*));

@@ -13,6 +13,7 @@ void AnswerQueue::Post(std::function<void()> answer, int delayFrames) {
 }
 
 void AnswerQueue::Update() {
+    if (entries.empty()) return;
     std::vector<std::function<void()>> due;
     std::vector<Entry> waiting;
     for (Entry& e : entries) {

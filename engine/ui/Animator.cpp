@@ -266,6 +266,9 @@ void Animator::Sample(Layer& layer, float time) {
     for (size_t i = 0; i < s.tracks.size(); ++i) {
         const AnimationTrack& t = s.tracks[i];
         if (time < t.start) continue;
+        // A switch once set and a track held at its end are left as they are, unlooked-for.
+        if (layer.applied[i] && (t.property == AnimationTrack::Property::Active || time > t.start + t.duration))
+            continue;
         GameObject* target = TrackTarget(t.path);
         if (!target) {
             if (reported_.insert("path " + t.path).second)
@@ -278,7 +281,6 @@ void Animator::Sample(Layer& layer, float time) {
             continue;
         }
         float f = t.duration > 0 ? Tween::Evaluate(t.ease, (time - t.start) / t.duration) : 1.f;
-        if (layer.applied[i] && time > t.start + t.duration) continue;  // held at its end already
         float v[4];
         for (int k = 0; k < 4; ++k) v[k] = layer.starts[i][k] + (t.to[k] - layer.starts[i][k]) * f;
         WriteValue(*target, t, v);

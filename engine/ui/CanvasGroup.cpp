@@ -6,7 +6,7 @@
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         RectTransform* rt = RectTransform::Of(t->gameObject());
-        if (!rt) continue;
+        if (!rt || !rt->holdsGroups()) continue;
         for (UiBehaviour* part : rt->parts()) {
             if (part->role() != UiRole::CanvasGroup || !part->isActiveAndEnabled()) continue;
             auto* group = static_cast<CanvasGroup*>(part);

@@ -22,14 +22,19 @@ RectTransform* RectTransform::Of(const GameObject& object) {
 }
 
 void RectTransform::Join(UiBehaviour* part) {
-    if (std::find(parts_.begin(), parts_.end(), part) == parts_.end()) parts_.push_back(part);
+    if (std::find(parts_.begin(), parts_.end(), part) != parts_.end()) return;
+    parts_.push_back(part);
+    if (part->role() == UiRole::CanvasGroup) ++groupParts_;
 }
 
-void RectTransform::Leave(UiBehaviour* part) { std::erase(parts_, part); }
+void RectTransform::Leave(UiBehaviour* part) {
+    if (std::erase(parts_, part) > 0 && part->role() == UiRole::CanvasGroup) --groupParts_;
+}
 
 void RectTransform::OnDestroy() {
     for (UiBehaviour* part : parts_) part->joined_ = nullptr;
     parts_.clear();
+    groupParts_ = 0;
 }
 
 Vec2 RectTransform::ParentSize() const {
@@ -129,11 +134,15 @@ void RectTransform::Apply() {
 
 void RectTransform::GetWorldCorners(Vec2 corners[4]) const {
     Rect r = rect();
+    const Vec2 local[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
     const Transform& t = transform();
-    corners[0] = t.TransformPoint({r.x, r.y});
-    corners[1] = t.TransformPoint({r.x, r.YMax()});
-    corners[2] = t.TransformPoint({r.XMax(), r.YMax()});
-    corners[3] = t.TransformPoint({r.XMax(), r.y});
+    if (t.isTiltedInChain()) {
+        for (int i = 0; i < 4; ++i) corners[i] = t.TransformPoint(local[i]);
+        return;
+    }
+    // The placement found once for the four corners.
+    const Transform::Placement placement = t.worldPlacement();
+    for (int i = 0; i < 4; ++i) corners[i] = placement.TransformPoint(local[i]);
 }
 
 bool RectTransform::ContainsWorldPoint(Vec2 world) const {

@@ -73,6 +73,8 @@ public:
     static RectTransform* Of(const GameObject& object);
     // The awake user-interface components of its object that have a role, in waking order.
     const std::vector<UiBehaviour*>& parts() const { return parts_; }
+    // Whether any of them is a canvas group (the walks that look for groups pass the others by).
+    bool holdsGroups() const { return groupParts_ > 0; }
 
     void Awake() override { Apply(); }
     void OnDestroy() override;
@@ -83,6 +85,7 @@ private:
     void Leave(UiBehaviour* part);
 
     std::vector<UiBehaviour*> parts_;
+    int groupParts_ = 0;
     void Place(Rect parentRect);
 
     Vec2 placedAt_{};

@@ -56,8 +56,12 @@ ScrollRect::Bounds ScrollRect::CurrentBounds() const {
     Vec2 corners[4];
     c->GetWorldCorners(corners);
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    const Transform& viewTransform = view.transform();
+    const bool tilted = viewTransform.isTiltedInChain();
+    // The view's placement found once for the four corners.
+    const Transform::Placement placement = tilted ? Transform::Placement{} : viewTransform.worldPlacement();
     for (Vec2 w : corners) {
-        Vec2 p = view.transform().InverseTransformPoint(w);
+        Vec2 p = tilted ? viewTransform.InverseTransformPoint(w) : placement.InverseTransformPoint(w);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
@@ -218,6 +222,8 @@ void ScrollRect::LateUpdate() {
     float dt = Time::unscaledDeltaTime();
     Bounds b = CurrentBounds();
     Vec2 offset = CalculateOffset(b, {});
+    // The bounds stand unless the content is moved here.
+    bool moved = false;
     if (!dragging_ && dt > 0 && (offset != Vec2{} || velocity_ != Vec2{})) {
         Vec2 position = c->anchoredPosition;
         for (int axis = 0; axis < 2; ++axis) {
@@ -237,12 +243,13 @@ void ScrollRect::LateUpdate() {
         }
         if (movementType == MovementType::Clamped) position += CalculateOffset(b, position - c->anchoredPosition);
         SetContentAnchoredPosition(position);
+        moved = true;
     }
     if (dragging_ && inertia && dt > 0) {
         Vec2 newVelocity = (c->anchoredPosition - previousPosition_) / dt;
         velocity_ = Vec2::Lerp(velocity_, newVelocity, Mathf::Clamp01(dt * 10));
     }
-    b = CurrentBounds();
+    if (moved) b = CurrentBounds();
     if (!hasPrevious_ || b.view != previousViewBounds_ || b.content != previousContentBounds_ ||
         c->anchoredPosition != previousPosition_) {
         UpdateScrollbars(b, CalculateOffset(b, {}));

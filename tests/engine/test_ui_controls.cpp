@@ -69,6 +69,34 @@ TEST(UiButton, ClicksCallTheHandlersOnlyWhileInteractable) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first"}));
 }
 
+// A group above holds its buttons back for as long as it is there, whatever else its object
+// gains or loses.
+TEST(UiButton, AGroupAboveHoldsItsButtonsBackUntilItGoes) {
+    UiWorld ui;
+    RectTransform* panel = ui.Rect("Panel", {0, 0}, {400, 400});
+    UiImage* backdrop = panel->gameObject()->AddComponent<UiImage>();
+    backdrop->raycastTarget = false;
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    auto* button = ui.Image("Button", {0, 0}, {200, 80}, &panel->transform())->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    const Vec2 p = UiWorld::Screen({0, 0});
+
+    ui.Click(p, 0);
+    EXPECT_FALSE(button->IsInteractable());
+    ui.world.Destroy(backdrop);
+    ui.world.StepFrames(1);
+    ui.Click(p, 0);
+    EXPECT_EQ(clicks, 0);
+
+    ui.world.Destroy(group);
+    ui.world.StepFrames(1);
+    ui.Click(p, 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(button->IsInteractable());
+}
+
 TEST(UiButton, TheTargetGraphicShowsTheState) {
     UiWorld ui;
     UiImage* image = ui.Image("Button", {0, 0}, {200, 80});
