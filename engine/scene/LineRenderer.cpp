@@ -33,18 +33,17 @@ void LineRenderer::BuildPoints(std::vector<PolylinePoint>& out) const {
     if (n == 0) return;
     const Transform& t = transform();
     float widthScale = 1;
-    // The object's placement, found once for all the points; the sums are those of
-    // Transform::TransformPoint, so each point lands exactly where it would put it.
+    // The object's placement, found once for all the points; each point then takes the sums of
+    // Transform::Placement::TransformPoint, with the turn's cosine and sine worked out once.
     const bool placed = !useWorldSpace && !t.isTiltedInChain();
-    Vec2 origin, scale, turn{1, 0};
+    Transform::Placement place;
+    Vec2 turn{1, 0};
     if (!useWorldSpace) {
-        Vec2 s = t.lossyScale();
-        widthScale = (std::fabs(s.x) + std::fabs(s.y)) / 2;
-        if (placed) {
-            // The cosine and sine of the turn, taken as Vec2::Rotated takes them.
-            const float radians = t.angle() * 0.017453292f;
-            origin = t.position(), scale = s, turn = {std::cos(radians), std::sin(radians)};
-        }
+        place = t.worldPlacement();
+        widthScale = (std::fabs(place.scale.x) + std::fabs(place.scale.y)) / 2;
+        // As Vec2::Rotated takes them.
+        const float radians = place.angle * 0.017453292f;
+        turn = {std::cos(radians), std::sin(radians)};
     }
     along_.assign(n, 0.f);
     for (size_t i = 1; i < n; ++i) along_[i] = along_[i - 1] + Vec2::Distance(positions_[i - 1], positions_[i]);
@@ -57,8 +56,8 @@ void LineRenderer::BuildPoints(std::vector<PolylinePoint>& out) const {
         if (useWorldSpace) {
             p.position = positions_[i];
         } else if (placed) {
-            Vec2 v{positions_[i].x * scale.x, positions_[i].y * scale.y};
-            p.position = origin + Vec2{v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x};
+            Vec2 v{positions_[i].x * place.scale.x, positions_[i].y * place.scale.y};
+            p.position = place.position + Vec2{v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x};
         } else {
             p.position = t.TransformPoint(positions_[i]);
         }
