@@ -1,7 +1,8 @@
 // One whole frame of a crowded level: 200 towers of all eight kinds against 2,000 enemies with
 // their shells, flames, frost, arcs and tornadoes in flight. Each frame is the fixed steps one
 // 60 Hz frame holds (one step of 0.02 s, the simulation's step) and the drawing of the world,
-// offscreen at 1280 x 720, by the engine's renderer system. Target: under 8 ms on one core.
+// offscreen at 1280 x 720, by the engine's renderer system. Targets for the drawing alone: under
+// 16.7 ms on one thread and under 5 ms on all cores.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
