@@ -38,7 +38,9 @@ public:
         Vec2 scale{1, 1};
 
         // A point of the object's own space in the world and back, as the transform's own calls.
-        Vec2 TransformPoint(Vec2 local) const { return position + Vec2{local.x * scale.x, local.y * scale.y}.Rotated(angle); }
+        Vec2 TransformPoint(Vec2 local) const {
+            return position + Vec2{local.x * scale.x, local.y * scale.y}.Rotated(angle);
+        }
         Vec2 InverseTransformPoint(Vec2 world) const {
             Vec2 p = (world - position).Rotated(-angle);
             return {scale.x != 0 ? p.x / scale.x : 0, scale.y != 0 ? p.y / scale.y : 0};

@@ -104,8 +104,8 @@ public:
     // right under one do not count it; a canvas whose tree holds such deeper objects walks anew.)
     uint64_t uiShapeVersion() const { return uiShapeVersion_; }
     void NoteShapeChange(const GameObject& object) {
-        if (object.rectTransform() || (object.transform().parent() && object.transform().parent()->gameObject().rectTransform()))
-            ++uiShapeVersion_;
+        const Transform* parent = object.transform().parent();
+        if (object.rectTransform() || (parent && parent->gameObject().rectTransform())) ++uiShapeVersion_;
     }
 
     int maxFixedStepsPerFrame = 10;

@@ -276,8 +276,9 @@ void Canvas::Place() {
             Vec2 lp = t.localPosition();
             Vec2 scaled{lp.x * parentFrame.scale.x, lp.y * parentFrame.scale.y};
             here.frame = parentFrame;
-            here.frame.position = parentFrame.position + Vec2{scaled.x * parentFrame.cosA - scaled.y * parentFrame.sinA,
-                                                              scaled.x * parentFrame.sinA + scaled.y * parentFrame.cosA};
+            here.frame.position =
+                parentFrame.position + Vec2{scaled.x * parentFrame.cosA - scaled.y * parentFrame.sinA,
+                                            scaled.x * parentFrame.sinA + scaled.y * parentFrame.cosA};
             if (float la = t.localAngle(); la != 0) {
                 here.frame.angle = parentFrame.angle + la;
                 here.frame.cosA = std::cos(here.frame.angle * Mathf::Deg2Rad);
