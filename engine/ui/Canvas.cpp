@@ -198,26 +198,25 @@ const std::vector<Canvas::Element>& Canvas::UpdateLayout() {
     elements_.clear();
     if (!isActiveAndEnabled() || !isRootCanvas()) return elements_;
     PlaceRoot();
-    World& world = gameObject()->world();
+    const World& world = gameObject()->world();
     // The rectangles' fields change freely, so every pass places them; which objects and parts
     // take part changes only with the tree's shape, which the world counts.
-    if (!gathered_ || !keepable_ || gatheredAt_ != world.uiShapeVersion()) {
-        nodes_.clear();
-        keepable_ = true;
-        gatheredAt_ = world.uiShapeVersion();
-        Gather(*gameObject(), -1);
-        gathered_ = true;
-    }
+    if (!keepable_ || gatheredAt_ != world.uiShapeVersion()) GatherTree();
     Place();
     // A layout or fitter that changed the tree's shape while it was placed: gather it again.
     if (gatheredAt_ != world.uiShapeVersion()) {
         elements_.clear();
-        nodes_.clear();
-        gatheredAt_ = world.uiShapeVersion();
-        Gather(*gameObject(), -1);
+        GatherTree();
         Place();
     }
     return elements_;
+}
+
+void Canvas::GatherTree() {
+    nodes_.clear();
+    keepable_ = true;
+    gatheredAt_ = gameObject()->world().uiShapeVersion();
+    Gather(*gameObject(), -1);
 }
 
 void Canvas::Gather(GameObject& object, int parent) {

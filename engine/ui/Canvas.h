@@ -131,7 +131,8 @@ private:
         Branch branch;
     };
     void PlaceRoot();
-    // Lists the active objects of the tree and their enabled parts (the shape of the tree).
+    // Lists the active objects of the tree and their enabled parts (the shape of the tree) anew.
+    void GatherTree();
     void Gather(GameObject& object, int parent);
     // Places every listed object from its parent and lists the graphics.
     void Place();
@@ -139,9 +140,8 @@ private:
     std::vector<Node> nodes_;
     std::vector<Placed> placed_;
     // The world's count of shape changes the nodes were gathered at; whether they can be kept
-    // while it stands.
+    // while it stands (false until the first gathering).
     uint64_t gatheredAt_ = 0;
-    bool gathered_ = false;
     bool keepable_ = false;
     std::vector<Element> elements_;
     long serial_ = 0;
